@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Stateless text functions of the control library; none changes its argument and none fails.
+namespace kelo {
+
+/// True when nothing but characters of code 32 or below is left after trimming both ends.
+bool TextoVazio(const QString& text);
+/// The characters "0" to "9" of the text, in order.
+QString ApenasNumeros(const QString& text);
+/// The space, "0"-"9", "A"-"Z" and "a"-"z" of the text, in order; accented letters are dropped.
+QString ApenasAlfaNumericos(const QString& text);
+
+/// Lays a raw text out against an edit mask: "0" and "L" take the next raw character whatever it is
+/// (a space once the raw text is used up), a backslash makes the next mask character literal, every
+/// other character up to the first unescaped ";" is a literal inserted into the result; raw characters
+/// left over stay at the end. The part from ";" on is not read: raw texts never carry the literals.
+QString formatEditMask(const QString& raw, const QString& mask);
+
+/// Postal code 00000-000 from the digits; a blank text gives the empty text.
+QString FormatarCep(const QString& text);
+/// CPF 000.000.000-00 for 11 digits, CNPJ 00.000.000/0000-00 for 14, otherwise the empty text.
+QString FormatarCpfCnpj(const QString& text);
+/// Brazilian telephone layout chosen by the count of digits; service numbers (0300, 0800…) keep theirs.
+QString FormatarTelefone(const QString& text);
+/// Plate LLL-0000 from the letters and digits, letters keeping their case.
+QString FormatarPlaca(const QString& text);
+/// Period 00/0000 from the digits.
+QString FormatarCompetencia(const QString& text);
+
+} // namespace kelo
