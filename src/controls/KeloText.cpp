@@ -2,14 +2,114 @@
 
 namespace kelo {
 
-bool TextoVazio(const QString&) { return false; }
-QString ApenasNumeros(const QString&) { return {}; }
-QString ApenasAlfaNumericos(const QString&) { return {}; }
-QString formatEditMask(const QString&, const QString&) { return {}; }
-QString FormatarCep(const QString&) { return {}; }
-QString FormatarCpfCnpj(const QString&) { return {}; }
-QString FormatarTelefone(const QString&) { return {}; }
-QString FormatarPlaca(const QString&) { return {}; }
-QString FormatarCompetencia(const QString&) { return {}; }
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+const QString CepMask = QStringLiteral("00000-000;0");
+const QString CpfMask = QStringLiteral("000.000.000-00;0");
+const QString CnpjMask = QStringLiteral("00.000.000/0000-00;0");
+const QString PlacaMask = QStringLiteral("LLL-0000;0");
+const QString CompetenciaMask = QStringLiteral("00\\/0000;0");
+
+} // namespace
+
+bool TextoVazio(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() > 32)
+            return false;
+    }
+    return true;
+}
+
+QString ApenasNumeros(const QString& text) {
+    QString result;
+    for (QChar c : text) {
+        if (isAsciiDigit(c))
+            result += c;
+    }
+    return result;
+}
+
+QString ApenasAlfaNumericos(const QString& text) {
+    QString result;
+    for (QChar c : text) {
+        if (c == u' ' || isAsciiDigit(c) || isAsciiLetter(c))
+            result += c;
+    }
+    return result;
+}
+
+QString formatEditMask(const QString& raw, const QString& mask) {
+    QString result = raw;
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        QChar m = mask[i];
+        if (m == u';')
+            break;
+        const bool escaped = m == u'\\' && i + 1 < mask.size();
+        if (escaped)
+            m = mask[++i];
+        if (!escaped && (m == u'0' || m == u'L')) {
+            // An input position takes whatever raw character is there; it does not test it.
+            if (position >= result.size())
+                result += u' ';
+        } else {
+            result.insert(position, m);
+        }
+        ++position;
+    }
+    return result;
+}
+
+QString FormatarCep(const QString& text) {
+    if (TextoVazio(text))
+        return {};
+    return formatEditMask(ApenasNumeros(text), CepMask);
+}
+
+QString FormatarCpfCnpj(const QString& text) {
+    const QString digits = ApenasNumeros(text);
+    if (digits.size() == 11)
+        return formatEditMask(digits, CpfMask);
+    if (digits.size() == 14)
+        return formatEditMask(digits, CnpjMask);
+    return {};
+}
+
+QString FormatarTelefone(const QString& text) {
+    QString s = ApenasNumeros(text).left(14);
+
+    // Service numbers (0300, 0800, …) are dialled without an area code and keep their own layout.
+    const int prefix = s.left(3).toInt();
+    const bool servicePrefix = prefix >= 30 && prefix <= 90 && prefix % 10 == 0;
+    if (servicePrefix && s.size() >= 10)
+        return s.insert(4, u'-');
+
+    // The trunk prefix is not part of the number.
+    if (s.startsWith(u'0'))
+        s.remove(0, 1);
+
+    const qsizetype n = s.size();
+    if (n == 8)
+        return QStringLiteral("(  ) ") + s.left(4) + u'-' + s.mid(4);
+    if (n == 9)
+        return QStringLiteral("(  )") + s.left(5) + u'-' + s.mid(5);
+    if (n == 10)
+        return u'(' + s.left(2) + QStringLiteral(") ") + s.mid(2, 4) + u'-' + s.mid(6, 4);
+    if (n >= 11)
+        return u'(' + s.left(2) + u')' + s.mid(2, 5) + u'-' + s.mid(7, 4);
+    // Too short for any layout: the empty layout, filled from the left.
+    s = s.leftJustified(11, u' ');
+    return u'(' + s.left(2) + u')' + s.mid(2, 5) + u'-' + s.mid(7, 1);
+}
+
+QString FormatarPlaca(const QString& text) { return formatEditMask(ApenasAlfaNumericos(text), PlacaMask); }
+
+QString FormatarCompetencia(const QString& text) {
+    return formatEditMask(ApenasNumeros(text), CompetenciaMask);
+}
 
 } // namespace kelo

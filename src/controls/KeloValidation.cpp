@@ -1,19 +1,258 @@
 #include "KeloValidation.h"
 
+#include "Error.h"
+#include "KeloText.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QStringList>
+#include <QTime>
+
+#include <array>
+#include <cmath>
+
+// Leniency of the date, time and number tests, chosen once for the whole library:
+// - Blanks (code 32 or below) around the text are ignored; blanks inside a date, a time or a number
+//   are not, except the blanks that separate the date from the time.
+// - Dates: three fields in the order of the short date form, joined by the date separator; day and
+//   month of one or two digits, the year of exactly four. A missing year or a two-digit year is refused,
+//   since reading one would need a clock and a century rule the fields do not show.
+// - Times: hours and minutes, optionally seconds, each of one or two digits, joined by the time
+//   separator; 0-23, 0-59, 0-59. No fractions of a second, no am/pm.
+// - Numbers: an optional sign, digits with at most one decimal separator, an optional exponent
+//   (the general number form writes one for very large and very small values). Thousands separators
+//   are refused, so "1.234" under pt-BR is never silently read as 1.234 or 1234.
+// Only the digits "0" to "9" count as digits.
+
 namespace kelo {
 
 using relogio::FormatSettings;
 using relogio::TDateTime;
 
-bool ValidarCpfCnpj(const QString&) { return false; }
-QString DigitoChaveNFe(const QString&) { return {}; }
-bool ValidarChaveNFe(const QString&) { return false; }
+namespace {
 
-std::optional<TDateTime> ValidarData(const QString&, const FormatSettings&) { return {}; }
-std::optional<TDateTime> ValidarHora(const QString&, const FormatSettings&) { return {}; }
-std::optional<TDateTime> ValidarDataHora(const QString&, const FormatSettings&) { return {}; }
-std::optional<TDateTime> ValidarCompetencia(const QString&, const FormatSettings&) { return {}; }
-std::optional<double> ValidarValor(const QString&, const FormatSettings&) { return {}; }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool allDigits(QStringView text) {
+    for (QChar c : text) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+QStringView trimBlanks(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// A field of minDigits to maxDigits digits, or -1.
+int readField(QStringView field, int minDigits, int maxDigits) {
+    if (field.size() < minDigits || field.size() > maxDigits || !allDigits(field))
+        return -1;
+    int value = 0;
+    for (QChar c : field)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
+// Where day, month and year stand in the short date form (0, 1 or 2 each).
+struct DateOrder {
+    int day = 0, month = 1, year = 2;
+};
+
+DateOrder dateOrderOf(const QString& shortDateFormat) {
+    DateOrder order;
+    std::array<QChar, 3> seen{};
+    int count = 0;
+    for (QChar c : shortDateFormat.toLower()) {
+        if ((c == u'd' || c == u'm' || c == u'y') && count < 3 && std::find(seen.begin(), seen.end(), c) == seen.end())
+            seen[count++] = c;
+    }
+    if (count != 3)
+        return order;
+    for (int i = 0; i < 3; ++i) {
+        if (seen[i] == u'd')
+            order.day = i;
+        else if (seen[i] == u'm')
+            order.month = i;
+        else
+            order.year = i;
+    }
+    return order;
+}
+
+std::optional<QDate> parseDate(QStringView text, const FormatSettings& settings) {
+    const auto parts = text.split(settings.dateSeparator);
+    if (parts.size() != 3)
+        return std::nullopt;
+    const DateOrder order = dateOrderOf(settings.shortDateFormat);
+    const int day = readField(parts[order.day], 1, 2);
+    const int month = readField(parts[order.month], 1, 2);
+    const int year = readField(parts[order.year], 4, 4);
+    if (day < 0 || month < 0 || year < 1)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QTime> parseTime(QStringView text, const FormatSettings& settings) {
+    const auto parts = text.split(settings.timeSeparator);
+    if (parts.size() != 2 && parts.size() != 3)
+        return std::nullopt;
+    const int hour = readField(parts[0], 1, 2);
+    const int minute = readField(parts[1], 1, 2);
+    const int second = parts.size() == 3 ? readField(parts[2], 1, 2) : 0;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    return QTime(hour, minute, second);
+}
+
+} // namespace
+
+bool ValidarCpfCnpj(const QString& text) {
+    const QString digits = ApenasNumeros(text);
+    auto a = [&](int i) { return digits[i - 1].unicode() - u'0'; }; // a1, a2, … as in the rule
+    auto checkDigit = [](int sum) {
+        const int r = sum % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+
+    if (digits.size() == 14) {
+        static constexpr int w1[12] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+        static constexpr int w2[12] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
+        int s1 = 0;
+        for (int i = 1; i <= 12; ++i)
+            s1 += w1[i - 1] * a(i);
+        const int v1 = checkDigit(s1);
+        int s2 = 2 * v1;
+        for (int i = 1; i <= 12; ++i)
+            s2 += w2[i - 1] * a(i);
+        const int v2 = checkDigit(s2);
+        return v1 == a(13) && v2 == a(14);
+    }
+    if (digits.size() == 11) {
+        int s1 = 0;
+        for (int i = 1; i <= 9; ++i)
+            s1 += (11 - i) * a(i);
+        const int v1 = checkDigit(s1);
+        int s2 = 2 * v1;
+        for (int i = 1; i <= 9; ++i)
+            s2 += (12 - i) * a(i);
+        const int v2 = checkDigit(s2);
+        return v1 == a(10) && v2 == a(11);
+    }
+    return false;
+}
+
+QString DigitoChaveNFe(const QString& text) {
+    int sum = 0;
+    int weight = 2;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const QChar c = text[i];
+        if (!isAsciiDigit(c))
+            throw relogio::Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(c));
+        // Kept reduced, so that no length of text can overflow the sum.
+        sum = (sum + (c.unicode() - u'0') * weight) % 11;
+        weight = weight == 9 ? 2 : weight + 1;
+    }
+    const int d = 11 - sum;
+    return d >= 10 ? QStringLiteral("0") : QString(QChar(u'0' + d));
+}
+
+bool ValidarChaveNFe(const QString& text) {
+    // A letter in the key is a refused key, not a conversion failure.
+    if (text.size() != 44 || !allDigits(text))
+        return false;
+    return text.right(1) == DigitoChaveNFe(text.left(43));
+}
+
+std::optional<TDateTime> ValidarData(const QString& text, const FormatSettings& settings) {
+    const auto date = parseDate(trimBlanks(text), settings);
+    if (!date)
+        return std::nullopt;
+    return relogio::fromDate(*date);
+}
+
+std::optional<TDateTime> ValidarHora(const QString& text, const FormatSettings& settings) {
+    const auto time = parseTime(trimBlanks(text), settings);
+    if (!time)
+        return std::nullopt;
+    return relogio::fromTime(*time);
+}
+
+std::optional<TDateTime> ValidarDataHora(const QString& text, const FormatSettings& settings) {
+    const QStringView trimmed = trimBlanks(text);
+    qsizetype gap = 0;
+    while (gap < trimmed.size() && trimmed[gap].unicode() > 32)
+        ++gap;
+    const auto date = parseDate(trimmed.first(gap), settings);
+    if (!date)
+        return std::nullopt;
+    QTime time(0, 0);
+    if (gap < trimmed.size()) {
+        const auto parsed = parseTime(trimBlanks(trimmed.sliced(gap)), settings);
+        if (!parsed)
+            return std::nullopt;
+        time = *parsed;
+    }
+    return relogio::encodeDateTime(*date, time);
+}
+
+std::optional<TDateTime> ValidarCompetencia(const QString& text, const FormatSettings& settings) {
+    return ValidarData(QStringLiteral("01/") + trimBlanks(text).toString(), settings);
+}
+
+std::optional<double> ValidarValor(const QString& text, const FormatSettings& settings) {
+    const QStringView trimmed = trimBlanks(text);
+    QString plain; // the number in the C locale's notation
+    qsizetype i = 0;
+    const qsizetype n = trimmed.size();
+    if (i < n && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+        plain += trimmed[i++];
+    int mantissaDigits = 0;
+    while (i < n && isAsciiDigit(trimmed[i])) {
+        plain += trimmed[i++];
+        ++mantissaDigits;
+    }
+    if (i < n && trimmed[i] == settings.decimalSeparator) {
+        plain += u'.';
+        ++i;
+        while (i < n && isAsciiDigit(trimmed[i])) {
+            plain += trimmed[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (i < n && (trimmed[i] == u'e' || trimmed[i] == u'E')) {
+        plain += u'e';
+        ++i;
+        if (i < n && (trimmed[i] == u'+' || trimmed[i] == u'-'))
+            plain += trimmed[i++];
+        int exponentDigits = 0;
+        while (i < n && isAsciiDigit(trimmed[i])) {
+            plain += trimmed[i++];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 bool ValidarData(const QString& text) { return ValidarData(text, relogio::formatSettings()).has_value(); }
 bool ValidarHora(const QString& text) { return ValidarHora(text, relogio::formatSettings()).has_value(); }
