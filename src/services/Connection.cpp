@@ -1,0 +1,89 @@
+#include "Connection.h"
+
+#include "Error.h"
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace relogio::services {
+
+namespace {
+const QString Section = QStringLiteral("Comunicacao");
+
+std::unique_ptr<DatabaseConnection> connection;
+QString programFile;
+
+// Upper-cases the ASCII letters only, so no locale rule changes another character of an encoding name.
+QString asciiUpper(QString text) {
+    for (QChar& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return text;
+}
+} // namespace
+
+void setProgramFilePath(const QString& path) { programFile = path; }
+
+QString programFilePath() {
+    if (!programFile.isEmpty())
+        return programFile;
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+QString defaultConfigFile() {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(programFilePath()).absolutePath()).trimmed();
+    return folder + QDir::separator() + QStringLiteral("config.ini");
+}
+
+DatabaseConnection* databaseConnection() { return connection.get(); }
+
+void releaseDatabaseConnectionForTests() { connection.reset(); }
+
+bool connectDatabase(const QString& configFile, const QString& database, const QString& host, int port,
+                     const QString& user, const QString& password, bool useGivenValues) {
+    if (connection)
+        return true;
+
+    const QString path = configFile.isEmpty() ? defaultConfigFile() : configFile;
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("Arquivo de inicialização não encontrado. Verifique!!! ") + path);
+
+    const IniFile ini(path);
+    ConnectionSettings settings;
+    settings.user = user;
+    settings.clientCharset = asciiUpper(ini.readString(Section, QStringLiteral("Encoding"), QStringLiteral("WIN1252")));
+    if (useGivenValues) {
+        settings.host = host;
+        settings.port = port;
+        settings.database = database;
+        settings.password = password;
+    } else {
+        settings.host = ini.readString(Section, QStringLiteral("Host"), host);
+        settings.port = ini.readInteger(Section, QStringLiteral("Porta"), port);
+        settings.database = ini.readString(Section, QStringLiteral("NomeBase"), database);
+        // The password is never kept in config.ini: the file may name a password file in libpq's format.
+        const QString passwordFile = ini.readString(Section, QStringLiteral("ArquivoSenha"), QString());
+        if (passwordFile.isEmpty()) {
+            settings.password = password;
+        } else {
+            settings.passwordFile = QFileInfo(QFileInfo(path).absoluteDir(), passwordFile).absoluteFilePath();
+        }
+    }
+    connection = std::make_unique<DatabaseConnection>(settings);
+
+    try {
+        connection->connect();
+    } catch (const std::exception& e) {
+        const Error* error = dynamic_cast<const Error*>(&e);
+        const QString message = error ? error->message() : QString::fromUtf8(e.what());
+        connection.reset();
+        throw Error(QStringLiteral("Erro ao conectar no bando de dados. ") + QChar(13) + message);
+    }
+    return true;
+}
+
+} // namespace relogio::services

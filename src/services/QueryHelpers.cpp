@@ -1,0 +1,97 @@
+#include "QueryHelpers.h"
+
+#include "Connection.h"
+#include "Dialogs.h"
+#include "Error.h"
+
+namespace relogio::services {
+
+namespace {
+QString messageOf(const std::exception& e) {
+    if (const Error* error = dynamic_cast<const Error*>(&e))
+        return error->message();
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+std::unique_ptr<Query> newQuery(std::unique_ptr<Query> query) {
+    if (query)
+        return query;
+    return std::make_unique<Query>(databaseConnection());
+}
+
+std::unique_ptr<Query> openQuery(const QString& sql, const QueryParams* params, std::unique_ptr<Query> query) {
+    query = newQuery(std::move(query));
+    query->setSql(sql);
+    if (params) {
+        for (const auto& [name, value] : *params)
+            query->setParam(name, value);
+    }
+    try {
+        query->open();
+    } catch (const std::exception& e) {
+        // The caller's query goes too: it owned nothing the failed open left usable.
+        const QString message = messageOf(e);
+        query.reset();
+        throw Error(message);
+    }
+    query->first();
+    return query;
+}
+
+void executeSQL(const QString& sql, const QString& messagePrefix, bool reportErrors, bool raiseErrors) {
+    if (isBlank(sql))
+        return;
+    std::unique_ptr<Query> query = newQuery();
+    query->setSql(sql);
+    try {
+        query->execute();
+    } catch (const std::exception& e) {
+        if (!reportErrors)
+            return;
+        const QString text = messagePrefix + u' ' + messageOf(e);
+        if (raiseErrors)
+            throw Error(text);
+        showMessageOnTop(text);
+    }
+}
+
+TDateTime databaseNow() {
+    const std::unique_ptr<Query> query = openQuery(QStringLiteral("Select current_timestamp as datahora"));
+    return query->fieldAsDateTime(QStringLiteral("datahora"));
+}
+
+QString serverVersion() {
+    QString result;
+    if (!databaseConnection())
+        return result;
+    const std::unique_ptr<Query> query = openQuery(QStringLiteral(
+        "Select translate (  Substr ( version(), strpos( version(), ' ' ) + 1, 3 ), '.','') as versao"));
+    result = query->fieldAsString(QStringLiteral("versao"));
+    return result;
+}
+
+bool isBlank(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() > 32)
+            return false;
+    }
+    return true;
+}
+
+void setApplicationVisible() {
+    try {
+        dialogs().bringToFront();
+    } catch (const std::exception& e) {
+        dialogs().showMessage(applicationTitle(),
+                              QStringLiteral("Erro na função setApplicationVisible") + QChar(13) + messageOf(e),
+                              MessageIcon::None);
+    }
+}
+
+void showMessageOnTop(const QString& message) {
+    setApplicationVisible();
+    dialogs().showMessage(applicationTitle(), message, MessageIcon::None);
+}
+
+} // namespace relogio::services

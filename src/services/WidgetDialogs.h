@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Dialogs.h"
+
+namespace relogio::services {
+
+/// The program's real message boxes (QMessageBox) and bring-to-front.
+class WidgetDialogs : public Dialogs {
+public:
+    void showMessage(const QString& caption, const QString& text, MessageIcon icon) override;
+    void bringToFront() override;
+};
+
+} // namespace relogio::services

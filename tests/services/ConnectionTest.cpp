@@ -1,0 +1,190 @@
+#include "Connection.h"
+#include "Error.h"
+#include "QueryHelpers.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <functional>
+
+using namespace relogio;
+using namespace relogio::services;
+
+namespace {
+
+class ConnectDatabase : public relogio::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        setProgramFilePath(QDir(folder.path()).filePath("relogio.exe"));
+    }
+    void TearDown() override { releaseDatabaseConnectionForTests(); }
+
+    QByteArray section(const QByteArray& lines) { return "[Comunicacao]\r\n" + lines; }
+
+    /// The start-up call, but on the test cluster: the caller's values point at it.
+    bool connectAsStartup(const QString& configFile = QString(), bool useGiven = false) {
+        return connectDatabase(configFile, "control", host, port, user, password, useGiven);
+    }
+
+    QString ask(const QString& sql) { return openQuery(sql)->fieldAsString("v"); }
+};
+
+QString errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TEST_F(ConnectDatabase, MissingFileNamesTheFullDefaultPathAndCreatesNothing) {
+    const QString message = errorOf([&] { connectAsStartup(); });
+    EXPECT_EQ(message, QString::fromUtf8("Arquivo de inicialização não encontrado. Verifique!!! ") +
+                           QDir::toNativeSeparators(folder.path()) + QDir::separator() + "config.ini");
+    EXPECT_EQ(databaseConnection(), nullptr);
+    // A later call tries again from the start.
+    writeFile("config.ini", "");
+    EXPECT_TRUE(connectAsStartup());
+    EXPECT_NE(databaseConnection(), nullptr);
+}
+
+TEST_F(ConnectDatabase, WithoutTheSectionTheCallersValuesAndWin1252AreUsed) {
+    writeFile("config.ini", "[Outra]\nHost=10.9.9.9\nPorta=1\n");
+    ASSERT_TRUE(connectAsStartup());
+    const ConnectionSettings& s = databaseConnection()->settings();
+    EXPECT_EQ(s.host, host);
+    EXPECT_EQ(s.port, port);
+    EXPECT_EQ(s.database, "control");
+    EXPECT_EQ(s.user, user);
+    EXPECT_EQ(s.clientCharset, "WIN1252");
+    EXPECT_EQ(s.protocol, "postgresql-9");
+    EXPECT_EQ(databaseConnection()->clientEncoding(), "WIN1252");
+    EXPECT_EQ(ask("select current_database() as v"), "control");
+}
+
+TEST_F(ConnectDatabase, StartupValuesAreTheDefaultsOfHostPortAndDatabase) {
+    writeFile("config.ini", "");
+    const QString message = errorOf([&] { connectDatabase("", "control", "127.0.0.1", 5432, "postgres", "", false); });
+    // Whatever answers (or not) on 5432, the attempt went to the start-up host and port.
+    if (!message.isEmpty()) {
+        EXPECT_TRUE(message.contains("\"127.0.0.1\", port 5432")) << message.toStdString();
+    }
+}
+
+struct IniCase {
+    const char* name;
+    const char* lines;
+    std::function<void(const ConnectionSettings&, int testPort)> check;
+};
+
+void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
+
+class ConnectDatabaseIni : public ConnectDatabase, public ::testing::WithParamInterface<IniCase> {};
+
+TEST_P(ConnectDatabaseIni, ReadsTheSectionAsTheProfileReaderDoes) {
+    const QString path = writeFile("config.ini", QByteArray(GetParam().lines).replace("PORT", QByteArray::number(port)));
+    ASSERT_TRUE(connectAsStartup(path));
+    GetParam().check(databaseConnection()->settings(), port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectDatabaseIni,
+    ::testing::Values(
+        IniCase{"PortNotANumber", "[Comunicacao]\nPorta=abc\n",
+                [](const ConnectionSettings& s, int p) { EXPECT_EQ(s.port, p); }},
+        IniCase{"EncodingUpperCased", "[comunicacao]\nencoding = utf8\n",
+                [](const ConnectionSettings& s, int) { EXPECT_EQ(s.clientCharset, "UTF8"); }},
+        IniCase{"QuotedTrimmedCaseless", "[ COMUNICACAO ]\n  NOMEBASE =  \"postgres\"  \nporta=PORT\n",
+                [](const ConnectionSettings& s, int p) {
+                    EXPECT_EQ(s.database, "postgres");
+                    EXPECT_EQ(s.port, p);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectDatabase, HexadecimalPortIsRead) {
+    const QByteArray hex = "0x" + QByteArray::number(port, 16).toUpper();
+    writeFile("config.ini", section("Porta=" + hex + "\r\n"));
+    ASSERT_TRUE(connectDatabase("", "control", host, 1, user, password, false));
+    EXPECT_EQ(databaseConnection()->settings().port, port);
+}
+
+TEST_F(ConnectDatabase, EmptyHostIsEmptyNotTheDefault) {
+    writeFile("config.ini", section("Host=\r\n"));
+    const QString message = errorOf([&] { connectAsStartup(); });
+    // An empty host makes libpq try its local socket, not the caller's address.
+    EXPECT_TRUE(message.contains("socket")) << message.toStdString();
+    EXPECT_FALSE(message.contains(host)) << message.toStdString();
+}
+
+TEST_F(ConnectDatabase, GivenValuesWinButTheFileStillGivesTheEncoding) {
+    writeFile("config.ini", section("Host=10.255.255.1\r\nPorta=1\r\nNomeBase=nenhuma\r\nEncoding=latin1\r\n"));
+    ASSERT_TRUE(connectAsStartup(QString(), true));
+    EXPECT_EQ(databaseConnection()->settings().host, host);
+    EXPECT_EQ(databaseConnection()->clientEncoding(), "LATIN1");
+    EXPECT_EQ(ask("select current_database() as v"), "control");
+}
+
+TEST_F(ConnectDatabase, GivenValuesStillNeedTheFile) {
+    EXPECT_TRUE(errorOf([&] { connectAsStartup(QString(), true); }).startsWith("Arquivo de inicializa"));
+}
+
+TEST_F(ConnectDatabase, SecondCallTouchesNeitherFileNorServer) {
+    const QString path = writeFile("config.ini", "");
+    ASSERT_TRUE(connectAsStartup());
+    DatabaseConnection* first = databaseConnection();
+    first->disconnect(); // as the alignment worker leaves it
+    QFile::remove(path);
+    EXPECT_TRUE(connectDatabase("/nowhere/config.ini", "x", "10.255.255.1", 1, "x", "x", true));
+    EXPECT_EQ(databaseConnection(), first);
+    EXPECT_FALSE(first->connected());
+    first->setConnected(true);
+    EXPECT_EQ(ask("select 1 as v"), "1");
+}
+
+TEST_F(ConnectDatabase, FailedConnectReportsOnASecondLineAndANewCallStartsAfresh) {
+    writeFile("config.ini", "");
+    const QString message = errorOf([&] { connectDatabase("", "control", host, port, user, "wrong-password", false); });
+    const QString head = QString::fromUtf8("Erro ao conectar no bando de dados. ") + QChar(13);
+    ASSERT_TRUE(message.startsWith(head)) << message.toStdString();
+    EXPECT_NE(message.at(head.size()), QChar(10));
+    EXPECT_TRUE(message.contains("password authentication failed")) << message.toStdString();
+    EXPECT_FALSE(message.contains("wrong-password"));
+    EXPECT_EQ(databaseConnection(), nullptr);
+
+    writeFile("config.ini", section("NomeBase=postgres\r\n"));
+    ASSERT_TRUE(connectAsStartup());
+    EXPECT_EQ(ask("select current_database() as v"), "postgres");
+}
+
+TEST_F(ConnectDatabase, PasswordComesFromThePasswordFileTheSettingNames) {
+    ASSERT_FALSE(passwordFile.isEmpty());
+    QFile::copy(passwordFile, QDir(folder.path()).filePath("senha.pgpass"));
+    QFile::setPermissions(QDir(folder.path()).filePath("senha.pgpass"), QFile::ReadOwner | QFile::WriteOwner);
+    // A relative name is beside config.ini.
+    writeFile("config.ini", section("ArquivoSenha=senha.pgpass\r\n"));
+    ASSERT_TRUE(connectDatabase("", "control", host, port, user, "", false));
+    EXPECT_TRUE(databaseConnection()->settings().password.isEmpty());
+    EXPECT_EQ(ask("select 1 as v"), "1");
+}
+
+TEST_F(ConnectDatabase, ClientEncodingConvertsBothWays) {
+    writeFile("config.ini", section("Encoding=win1252\r\n"));
+    ASSERT_TRUE(connectAsStartup());
+    const QString text = QString::fromUtf8("Fuso horário ção");
+    executeSQL("create temp table t (v text)", "", true, true);
+    QueryParams params{{"v", text}};
+    openQuery("insert into t values (:v) returning v", &params);
+    executeSQL(QString::fromUtf8("insert into t values ('Fuso horário ção')"), "", true, true);
+    // The server holds the characters themselves, not the bytes of another encoding.
+    const auto rows = openQuery("select v, length(v) as n, encode(convert_to(v, 'UTF8'), 'hex') as hex from t");
+    int seen = 0;
+    for (rows->first(); !rows->eof(); rows->next(), ++seen) {
+        EXPECT_EQ(rows->fieldAsString("v"), text);
+        EXPECT_EQ(rows->fieldAsInteger("n"), 16);
+        EXPECT_EQ(rows->fieldAsString("hex").toLatin1(), text.toUtf8().toHex());
+    }
+    EXPECT_EQ(seen, 2);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#include "Database.h"
+
+#include <gtest/gtest.h>
+
+using namespace relogio::services;
+
+namespace {
+
+struct TranslateCase {
+    const char* sql;
+    const char* expected;
+    QStringList names;
+};
+
+void PrintTo(const TranslateCase& c, std::ostream* os) { *os << c.sql; }
+
+class NamedParameters : public ::testing::TestWithParam<TranslateCase> {};
+
+TEST_P(NamedParameters, BecomeNumberedMarkersOutsideQuotesCommentsAndCasts) {
+    const auto [text, names] = translateNamedParameters(GetParam().sql);
+    EXPECT_EQ(text, GetParam().expected);
+    EXPECT_EQ(names, GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedParameters,
+    ::testing::Values(
+        TranslateCase{"select :a, :b, :A", "select $1, $2, $1", {"a", "b"}},
+        TranslateCase{"select :x::int", "select $1::int", {"x"}},
+        TranslateCase{"select ':a', \":b\", E'\\':c', :d", "select ':a', \":b\", E'\\':c', $1", {"d"}},
+        TranslateCase{"select 'it''s :a' -- :b\n, /* :c */ :e", "select 'it''s :a' -- :b\n, /* :c */ $1", {"e"}},
+        TranslateCase{"select $f$ :a $f$, $$ :b $$, :c", "select $f$ :a $f$, $$ :b $$, $1", {"c"}},
+        TranslateCase{"select a[1:2], :_n1", "select a[1:2], $1", {"_n1"}},
+        TranslateCase{"select 1", "select 1", {}}));
+
+} // namespace

@@ -1,0 +1,221 @@
+#include "Connection.h"
+#include "Error.h"
+#include "QueryHelpers.h"
+#include "RecordingDialogs.h"
+#include "TestDatabase.h"
+
+#include <QDateTime>
+#include <QUuid>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace relogio;
+using namespace relogio::services;
+
+namespace {
+
+class QueryHelpers : public relogio::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        config = writeFile("config.ini", "[Comunicacao]\r\nEncoding=UTF8\r\n");
+    }
+    void TearDown() override { releaseDatabaseConnectionForTests(); }
+
+    void connect(const QString& database = QStringLiteral("control")) {
+        ASSERT_TRUE(connectDatabase(config, database, host, port, user, password, false));
+    }
+
+    QString config;
+    relogio::testing::RecordingDialogs dialogs;
+};
+
+TEST_F(QueryHelpers, DatabaseNowIsTheServersWallClockInItsOwnZone) {
+    // The zone is the database's setting, as the server's configured zone would be, not the session's.
+    const QString database = "relogio_tz_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    admin("create database " + database);
+    admin("alter database " + database + " set timezone = 'Asia/Kathmandu'");
+    connect(database);
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const TDateTime now = databaseNow();
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    // Kathmandu is 5 h 45 min ahead of UTC and has no daylight saving.
+    const TDateTime low = fromQDateTime(before.addSecs(5 * 3600 + 45 * 60)) - 2.0 / 86400;
+    const TDateTime high = fromQDateTime(after.addSecs(5 * 3600 + 45 * 60)) + 2.0 / 86400;
+    EXPECT_GE(now, low);
+    EXPECT_LE(now, high);
+    releaseDatabaseConnectionForTests();
+    admin("drop database " + database);
+}
+
+struct TimestampCase {
+    const char* text;
+    QDate date;
+    QTime time;
+};
+
+void PrintTo(const TimestampCase& c, std::ostream* os) { *os << c.text; }
+
+class TimestampText : public ::testing::TestWithParam<TimestampCase> {};
+
+TEST_P(TimestampText, IsReadAsTheWallClockItShows) {
+    const TDateTime value = parseTimestampText(GetParam().text);
+    EXPECT_EQ(dateOf(value), GetParam().date) << GetParam().text;
+    EXPECT_EQ(timeOf(value), GetParam().time) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimestampText,
+    ::testing::Values(TimestampCase{"2026-12-16 08:42:05.446177+00", QDate(2026, 12, 16), QTime(8, 42, 5, 446)},
+                      TimestampCase{"2026-12-16 08:42:13.28476-03", QDate(2026, 12, 16), QTime(8, 42, 13, 284)},
+                      TimestampCase{"2026-12-16 23:59:59.9999+05:45", QDate(2026, 12, 16), QTime(23, 59, 59, 999)},
+                      TimestampCase{"2026-12-16 08:42:05+09:30", QDate(2026, 12, 16), QTime(8, 42, 5)},
+                      TimestampCase{"2026-02-28", QDate(2026, 2, 28), QTime(0, 0)},
+                      TimestampCase{"1899-12-29 06:00:00", QDate(1899, 12, 29), QTime(6, 0)}));
+
+TEST(TimestampTextErrors, RefusesWhatIsNoWallClock) {
+    for (const char* text : {"infinity", "", "2026-13-01 00:00:00", "2026-12-16 25:00:00", "0044-03-15 BC"})
+        EXPECT_THROW(parseTimestampText(text), Error) << text;
+}
+
+TEST_F(QueryHelpers, ServerVersionIsTheMajorVersionAndEmptyWithoutConnection) {
+    EXPECT_EQ(serverVersion(), "");
+    connect();
+    EXPECT_EQ(serverVersion(), "15");
+}
+
+TEST_F(QueryHelpers, OpenQueryCopiesValuesByNameAndIgnoresOthers) {
+    connect();
+    QueryParams params{{"b", 2}, {"nothere", "x"}, {"A", QString::fromUtf8("ção")}};
+    const auto q = openQuery("select :a::text as a, :b::int + 1 as b, ':a' as literal, :c::text is null as c", &params);
+    EXPECT_EQ(q->fieldAsString("a"), QString::fromUtf8("ção"));
+    EXPECT_EQ(q->fieldAsInteger("b"), 3);
+    EXPECT_EQ(q->fieldAsString("literal"), ":a");
+    EXPECT_EQ(q->fieldAsString("c"), "t");
+}
+
+TEST_F(QueryHelpers, FailedOpenRaisesTheServersMessageAndTakesTheCallersQuery) {
+    connect();
+    auto own = std::make_unique<Query>(databaseConnection());
+    try {
+        openQuery("select * from tabela_que_nao_existe", nullptr, std::move(own));
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message().left(7), "ERROR: ") << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("tabela_que_nao_existe"));
+    }
+    EXPECT_EQ(own, nullptr);
+    // The connection stays usable.
+    EXPECT_EQ(openQuery("select 1 as v")->fieldAsInteger("v"), 1);
+}
+
+TEST_F(QueryHelpers, QueryWithoutConnectionFailsToOpen) {
+    EXPECT_EQ(newQuery()->connection(), nullptr);
+    EXPECT_THROW(databaseNow(), Error);
+}
+
+struct ExecuteCase {
+    bool report;
+    bool raise;
+    bool expectRaised;
+    bool expectShown;
+};
+
+void PrintTo(const ExecuteCase& c, std::ostream* os) { *os << "report=" << c.report << " raise=" << c.raise; }
+
+class ExecuteSql : public QueryHelpers, public ::testing::WithParamInterface<ExecuteCase> {};
+
+TEST_P(ExecuteSql, ReportsAFailureAsTheFlagsSay) {
+    connect();
+    const QString server = [] {
+        try {
+            openQuery("select * from nada");
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    }();
+    QString raised;
+    try {
+        executeSQL("select * from nada", "X", GetParam().report, GetParam().raise);
+    } catch (const Error& e) {
+        raised = e.message();
+    }
+    EXPECT_EQ(raised, GetParam().expectRaised ? "X " + server : QString());
+    ASSERT_EQ(dialogs.messages.size(), GetParam().expectShown ? 1u : 0u);
+    if (GetParam().expectShown) {
+        EXPECT_EQ(dialogs.messages[0].text, "X " + server);
+        EXPECT_EQ(dialogs.broughtToFront, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExecuteSql,
+                         ::testing::Values(ExecuteCase{true, true, true, false}, ExecuteCase{true, false, false, true},
+                                           ExecuteCase{false, true, false, false},
+                                           ExecuteCase{false, false, false, false}));
+
+TEST_F(QueryHelpers, ExecuteSqlRunsSeveralStatementsAndSkipsBlankText) {
+    connect();
+    executeSQL("drop table if exists t;create temp table t (v int);insert into t values (7)", "", true, true);
+    EXPECT_EQ(openQuery("select v from t")->fieldAsInteger("v"), 7);
+    // Blank text reaches no server: it works even with no connection at all.
+    releaseDatabaseConnectionForTests();
+    EXPECT_NO_THROW(executeSQL(" \t\r\n", "X", true, true));
+    EXPECT_THROW(executeSQL("select 1", "", true, true), Error);
+    // An empty prefix still gets its blank.
+    try {
+        executeSQL("select 1", "", true, true);
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith(' '));
+    }
+}
+
+TEST(IsBlank, IsTrueForBlanksAndControlCharactersOnly) {
+    EXPECT_TRUE(isBlank(""));
+    EXPECT_TRUE(isBlank("   "));
+    EXPECT_TRUE(isBlank("\t\r\n\t"));
+    EXPECT_TRUE(isBlank(QString(QChar(0)) + QChar(31) + QChar(32)));
+    EXPECT_FALSE(isBlank(" a "));
+    EXPECT_FALSE(isBlank(QString(QChar(0xA0)))); // a no-break space is above 32
+}
+
+TEST(MessageHelpers, ShowMessageOnTopBringsToFrontThenShows) {
+    relogio::testing::RecordingDialogs dialogs;
+    showMessageOnTop("Aviso");
+    EXPECT_EQ(dialogs.broughtToFront, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Aviso");
+    EXPECT_EQ(dialogs.messages[0].caption, applicationTitle());
+}
+
+TEST(MessageHelpers, AFailureToComeToTheFrontIsShownAndTheMessageStillFollows) {
+    relogio::testing::RecordingDialogs dialogs;
+    dialogs.failBringToFront = "sem janela";
+    EXPECT_NO_THROW(showMessageOnTop("Aviso"));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Erro na função setApplicationVisible") + QChar(13) + "sem janela");
+    EXPECT_EQ(dialogs.messages[1].text, "Aviso");
+}
+
+TEST_F(QueryHelpers, ClockReadingsOfTwoThreadsNeverOverlap) {
+    connect();
+    std::atomic<int> failures{0};
+    auto reader = [&] {
+        for (int i = 0; i < 100; ++i) {
+            try {
+                databaseNow();
+            } catch (const Error&) {
+                ++failures;
+            }
+        }
+    };
+    std::thread worker(reader);
+    reader();
+    worker.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+} // namespace
