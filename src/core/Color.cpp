@@ -9,15 +9,15 @@ namespace {
 QPalette::ColorRole systemRole(quint32 index, QPalette::ColorGroup& group) {
     group = QPalette::Active;
     switch (index) {
-    case 5: return QPalette::Base;            // window background
-    case 8: return QPalette::Text;            // window text
+    case 5: return QPalette::Base; // window background
+    case 8: return QPalette::Text; // window text
     case 13: return QPalette::Highlight;
     case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;         // button face
-    case 16: return QPalette::Dark;           // button shadow
+    case 15: return QPalette::Button;                           // button face
+    case 16: return QPalette::Dark;                             // button shadow
     case 17: group = QPalette::Disabled; return QPalette::Text; // grey text
     case 18: return QPalette::ButtonText;
-    case 20: return QPalette::Light;          // button highlight
+    case 20: return QPalette::Light; // button highlight
     case 21: return QPalette::Shadow;
     case 22: return QPalette::Midlight;
     case 23: return QPalette::ToolTipText;

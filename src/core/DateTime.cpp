@@ -8,8 +8,9 @@ namespace {
 const QDate Epoch(1899, 12, 30);
 
 QString portugueseMonth(int month, bool longForm) {
-    static const char* const longNames[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
-                                            "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+    static const char* const longNames[] = {"janeiro",  "fevereiro", "março",    "abril",
+                                            "maio",     "junho",     "julho",    "agosto",
+                                            "setembro", "outubro",   "novembro", "dezembro"};
     QString name = QString::fromUtf8(longNames[month - 1]);
     return longForm ? name : name.left(3);
 }
@@ -22,7 +23,9 @@ QString portugueseDay(int dayOfWeek, bool longForm) {
     return longForm ? name : name.left(3);
 }
 
-QString pad(int value, int width) { return QString::number(value).rightJustified(width, u'0'); }
+QString pad(int value, int width) {
+    return QString::number(value).rightJustified(width, u'0');
+}
 
 // Splits the value into whole days and milliseconds of the day, carrying a rounding up to midnight.
 void split(TDateTime value, qint64& days, qint64& msecs) {
@@ -36,9 +39,13 @@ void split(TDateTime value, qint64& days, qint64& msecs) {
 }
 } // namespace
 
-TDateTime fromDate(const QDate& date) { return static_cast<double>(Epoch.daysTo(date)); }
+TDateTime fromDate(const QDate& date) {
+    return static_cast<double>(Epoch.daysTo(date));
+}
 
-TDateTime fromTime(const QTime& time) { return time.msecsSinceStartOfDay() / MSecsPerDay; }
+TDateTime fromTime(const QTime& time) {
+    return time.msecsSinceStartOfDay() / MSecsPerDay;
+}
 
 TDateTime encodeDateTime(const QDate& date, const QTime& time) {
     double days = fromDate(date);
@@ -46,7 +53,9 @@ TDateTime encodeDateTime(const QDate& date, const QTime& time) {
     return days < 0 ? days - fraction : days + fraction;
 }
 
-TDateTime fromQDateTime(const QDateTime& dateTime) { return encodeDateTime(dateTime.date(), dateTime.time()); }
+TDateTime fromQDateTime(const QDateTime& dateTime) {
+    return encodeDateTime(dateTime.date(), dateTime.time());
+}
 
 QDate dateOf(TDateTime value) {
     qint64 days, msecs;
@@ -60,7 +69,9 @@ QTime timeOf(TDateTime value) {
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs));
 }
 
-QDateTime toQDateTime(TDateTime value) { return QDateTime(dateOf(value), timeOf(value), Qt::UTC); }
+QDateTime toQDateTime(TDateTime value) {
+    return QDateTime(dateOf(value), timeOf(value), Qt::UTC);
+}
 
 QString formatDateTime(const QString& format, TDateTime value, const FormatSettings& settings) {
     const QDate date = dateOf(value);
@@ -168,7 +179,8 @@ QString formatDateTime(const QString& format, TDateTime value, const FormatSetti
             out += run >= 3 ? pad(time.msec(), 3) : QString::number(time.msec());
             i += run >= 3 ? 3 : 1;
         } else if (lc == u't') {
-            out += formatDateTime(run >= 2 ? settings.longTimeFormat : settings.shortTimeFormat, value, settings);
+            out += formatDateTime(run >= 2 ? settings.longTimeFormat : settings.shortTimeFormat, value,
+                                  settings);
             i += std::min(run, 2);
         } else if (lc == u'c') {
             out += dateTimeToStr(value, settings);

@@ -36,7 +36,8 @@ QDateTime toQDateTime(TDateTime value);
 /// d dd ddd dddd ddddd(short date) dddddd(long date) m mm mmm mmmm yy yyyy h hh n nn s ss z zzz
 /// t(short time) tt(long time) c(short date, then long time unless midnight) am/pm a/p ampm,
 /// "/" and ":" for the locale's separators, text in quotes kept as it stands. m right after h is minutes.
-QString formatDateTime(const QString& format, TDateTime value, const FormatSettings& settings = formatSettings());
+QString formatDateTime(const QString& format, TDateTime value,
+                       const FormatSettings& settings = formatSettings());
 
 /// The short date form ("16/12/2026").
 QString dateToStr(TDateTime value, const FormatSettings& settings = formatSettings());

@@ -19,9 +19,13 @@ StreamDialogs fallback;
 Dialogs* installed = nullptr;
 } // namespace
 
-Dialogs& dialogs() { return installed ? *installed : fallback; }
+Dialogs& dialogs() {
+    return installed ? *installed : fallback;
+}
 
-void setDialogs(Dialogs* dialogs) { installed = dialogs; }
+void setDialogs(Dialogs* dialogs) {
+    installed = dialogs;
+}
 
 QString applicationTitle() {
     // The title of a program without one of its own is its file name without the extension.

@@ -24,8 +24,12 @@ FormatSettings& current() {
 }
 } // namespace
 
-const FormatSettings& formatSettings() { return current(); }
+const FormatSettings& formatSettings() {
+    return current();
+}
 
-void setFormatSettings(const FormatSettings& settings) { current() = settings; }
+void setFormatSettings(const FormatSettings& settings) {
+    current() = settings;
+}
 
 } // namespace relogio

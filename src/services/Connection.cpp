@@ -26,7 +26,9 @@ QString asciiUpper(QString text) {
 }
 } // namespace
 
-void setProgramFilePath(const QString& path) { programFile = path; }
+void setProgramFilePath(const QString& path) {
+    programFile = path;
+}
 
 QString programFilePath() {
     if (!programFile.isEmpty())
@@ -39,9 +41,13 @@ QString defaultConfigFile() {
     return folder + QDir::separator() + QStringLiteral("config.ini");
 }
 
-DatabaseConnection* databaseConnection() { return connection.get(); }
+DatabaseConnection* databaseConnection() {
+    return connection.get();
+}
 
-void releaseDatabaseConnectionForTests() { connection.reset(); }
+void releaseDatabaseConnectionForTests() {
+    connection.reset();
+}
 
 bool connectDatabase(const QString& configFile, const QString& database, const QString& host, int port,
                      const QString& user, const QString& password, bool useGivenValues) {
@@ -55,7 +61,8 @@ bool connectDatabase(const QString& configFile, const QString& database, const Q
     const IniFile ini(path);
     ConnectionSettings settings;
     settings.user = user;
-    settings.clientCharset = asciiUpper(ini.readString(Section, QStringLiteral("Encoding"), QStringLiteral("WIN1252")));
+    settings.clientCharset =
+        asciiUpper(ini.readString(Section, QStringLiteral("Encoding"), QStringLiteral("WIN1252")));
     if (useGivenValues) {
         settings.host = host;
         settings.port = port;

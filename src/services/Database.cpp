@@ -17,20 +17,40 @@ struct ResultDeleter {
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 // libpq's messages end in a line break that means nothing to a message box.
-QString clientMessage(const char* message) { return QString::fromUtf8(message).trimmed(); }
+QString clientMessage(const char* message) {
+    return QString::fromUtf8(message).trimmed();
+}
 
 // Qt's (ICU's) name for each PostgreSQL client encoding we can convert.
 QByteArray codecForEncoding(const QString& pgName) {
     static const std::pair<const char*, const char*> names[] = {
-        {"UTF8", "UTF-8"},           {"SQL_ASCII", "ISO-8859-1"}, {"LATIN1", "ISO-8859-1"},
-        {"LATIN2", "ISO-8859-2"},    {"LATIN3", "ISO-8859-3"},    {"LATIN4", "ISO-8859-4"},
-        {"LATIN5", "ISO-8859-9"},    {"LATIN6", "ISO-8859-10"},   {"LATIN7", "ISO-8859-13"},
-        {"LATIN8", "ISO-8859-14"},   {"LATIN9", "ISO-8859-15"},   {"LATIN10", "ISO-8859-16"},
-        {"ISO_8859_5", "ISO-8859-5"}, {"ISO_8859_6", "ISO-8859-6"}, {"ISO_8859_7", "ISO-8859-7"},
-        {"ISO_8859_8", "ISO-8859-8"}, {"WIN866", "IBM866"},       {"WIN874", "windows-874"},
-        {"KOI8R", "KOI8-R"},         {"KOI8U", "KOI8-U"},         {"EUC_JP", "EUC-JP"},
-        {"EUC_CN", "GB2312"},        {"EUC_KR", "EUC-KR"},        {"SJIS", "Shift_JIS"},
-        {"BIG5", "Big5"},            {"GBK", "GBK"},              {"UHC", "windows-949"},
+        {"UTF8", "UTF-8"},
+        {"SQL_ASCII", "ISO-8859-1"},
+        {"LATIN1", "ISO-8859-1"},
+        {"LATIN2", "ISO-8859-2"},
+        {"LATIN3", "ISO-8859-3"},
+        {"LATIN4", "ISO-8859-4"},
+        {"LATIN5", "ISO-8859-9"},
+        {"LATIN6", "ISO-8859-10"},
+        {"LATIN7", "ISO-8859-13"},
+        {"LATIN8", "ISO-8859-14"},
+        {"LATIN9", "ISO-8859-15"},
+        {"LATIN10", "ISO-8859-16"},
+        {"ISO_8859_5", "ISO-8859-5"},
+        {"ISO_8859_6", "ISO-8859-6"},
+        {"ISO_8859_7", "ISO-8859-7"},
+        {"ISO_8859_8", "ISO-8859-8"},
+        {"WIN866", "IBM866"},
+        {"WIN874", "windows-874"},
+        {"KOI8R", "KOI8-R"},
+        {"KOI8U", "KOI8-U"},
+        {"EUC_JP", "EUC-JP"},
+        {"EUC_CN", "GB2312"},
+        {"EUC_KR", "EUC-KR"},
+        {"SJIS", "Shift_JIS"},
+        {"BIG5", "Big5"},
+        {"GBK", "GBK"},
+        {"UHC", "windows-949"},
         {"GB18030", "GB18030"},
     };
     for (const auto& [pg, qt] : names) {
@@ -47,19 +67,14 @@ QByteArray codecForEncoding(const QString& pgName) {
 
 QByteArray variantText(const QVariant& value) {
     switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? "true" : "false";
+    case QMetaType::Bool: return value.toBool() ? "true" : "false";
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QByteArray::number(value.toDouble(), 'g', 17);
-    default:
-        return {};
+    case QMetaType::Float: return QByteArray::number(value.toDouble(), 'g', 17);
+    default: return {};
     }
 }
 
@@ -118,7 +133,8 @@ void DatabaseConnection::connect() {
         throw Error(message);
     }
     // NOTICEs belong to the server's log, not to the program's error stream.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     const QString confirmed = QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn)));
     const QByteArray codec = codecForEncoding(confirmed);
     if (codec.isEmpty() || !QStringDecoder(codec.constData()).isValid()) {
@@ -185,8 +201,8 @@ ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVar
             storage.push_back(special.isNull() ? encode(v.toString()) : special);
             values.push_back(storage.back().constData());
         }
-        result.reset(PQexecParams(conn_, text.constData(), static_cast<int>(values.size()), nullptr, values.data(),
-                                  nullptr, nullptr, 0));
+        result.reset(PQexecParams(conn_, text.constData(), static_cast<int>(values.size()), nullptr,
+                                  values.data(), nullptr, nullptr, 0));
     }
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
@@ -210,7 +226,8 @@ ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVar
             if (PQgetisnull(result.get(), r, c))
                 set.rows[r].emplace_back(std::nullopt);
             else
-                set.rows[r].emplace_back(decode(PQgetvalue(result.get(), r, c), PQgetlength(result.get(), r, c)));
+                set.rows[r].emplace_back(
+                    decode(PQgetvalue(result.get(), r, c), PQgetlength(result.get(), r, c)));
         }
     }
     return set;
@@ -285,7 +302,9 @@ const std::optional<QString>& Query::field(const QString& name) const {
     return result_.rows[row_][column];
 }
 
-QString Query::fieldAsString(const QString& name) const { return field(name).value_or(QString()); }
+QString Query::fieldAsString(const QString& name) const {
+    return field(name).value_or(QString());
+}
 
 TDateTime Query::fieldAsDateTime(const QString& name) const {
     const std::optional<QString>& value = field(name);
@@ -303,7 +322,9 @@ qint64 Query::fieldAsInteger(const QString& name) const {
     return number;
 }
 
-bool Query::fieldIsNull(const QString& name) const { return !field(name).has_value(); }
+bool Query::fieldIsNull(const QString& name) const {
+    return !field(name).has_value();
+}
 
 // --- free functions ---------------------------------------------------------------------------
 

@@ -21,7 +21,8 @@ QString decodeFile(const QByteArray& bytes) {
 
 QString unquote(QString value) {
     value = value.trimmed();
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
 }
@@ -45,13 +46,15 @@ IniFile::IniFile(const QString& path) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
             continue;
-        entries_.push_back({section, line.left(equals).trimmed().toString(), unquote(line.mid(equals + 1).toString())});
+        entries_.push_back(
+            {section, line.left(equals).trimmed().toString(), unquote(line.mid(equals + 1).toString())});
     }
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
     for (const Entry& e : entries_) {
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (e.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            e.key.compare(key, Qt::CaseInsensitive) == 0)
             return e.value;
     }
     return std::nullopt;

@@ -20,7 +20,8 @@ std::unique_ptr<Query> newQuery(std::unique_ptr<Query> query) {
     return std::make_unique<Query>(databaseConnection());
 }
 
-std::unique_ptr<Query> openQuery(const QString& sql, const QueryParams* params, std::unique_ptr<Query> query) {
+std::unique_ptr<Query> openQuery(const QString& sql, const QueryParams* params,
+                                 std::unique_ptr<Query> query) {
     query = newQuery(std::move(query));
     query->setSql(sql);
     if (params) {
@@ -84,7 +85,8 @@ void setApplicationVisible() {
         dialogs().bringToFront();
     } catch (const std::exception& e) {
         dialogs().showMessage(applicationTitle(),
-                              QStringLiteral("Erro na função setApplicationVisible") + QChar(13) + messageOf(e),
+                              QStringLiteral("Erro na função setApplicationVisible") + QChar(13) +
+                                  messageOf(e),
                               MessageIcon::None);
     }
 }

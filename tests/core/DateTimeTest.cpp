@@ -37,18 +37,21 @@ class DateTimeFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DateTimeFormat, FormatsWithTheBrazilianSettings) {
     const TDateTime v = encodeDateTime(QDate(2026, 3, 5), QTime(14, 7, 9, 45));
-    EXPECT_EQ(formatDateTime(QString::fromUtf8(GetParam().format), v), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(formatDateTime(QString::fromUtf8(GetParam().format), v),
+              QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DateTimeFormat,
-    ::testing::Values(FormatCase{"HH:NN", "14:07"}, FormatCase{"HH:NN:SS", "14:07:09"},
-                      FormatCase{"hh:mm", "14:07"}, FormatCase{"dd/mm/yyyy", "05/03/2026"},
-                      FormatCase{"d/m/yy", "5/3/26"}, FormatCase{"ddddd", "05/03/2026"},
-                      FormatCase{"tt", "14:07:09"}, FormatCase{"t", "14:07"}, FormatCase{"c", "05/03/2026 14:07:09"},
-                      FormatCase{"hh:nn:ss.zzz", "14:07:09.045"}, FormatCase{"h am/pm", "2 pm"},
-                      FormatCase{"dddd, d 'de' mmmm", "quinta-feira, 5 de março"},
-                      FormatCase{"\"hora\" hh", "hora 14"}));
+INSTANTIATE_TEST_SUITE_P(Cases, DateTimeFormat,
+                         ::testing::Values(FormatCase{"HH:NN", "14:07"}, FormatCase{"HH:NN:SS", "14:07:09"},
+                                           FormatCase{"hh:mm", "14:07"},
+                                           FormatCase{"dd/mm/yyyy", "05/03/2026"},
+                                           FormatCase{"d/m/yy", "5/3/26"}, FormatCase{"ddddd", "05/03/2026"},
+                                           FormatCase{"tt", "14:07:09"}, FormatCase{"t", "14:07"},
+                                           FormatCase{"c", "05/03/2026 14:07:09"},
+                                           FormatCase{"hh:nn:ss.zzz", "14:07:09.045"},
+                                           FormatCase{"h am/pm", "2 pm"},
+                                           FormatCase{"dddd, d 'de' mmmm", "quinta-feira, 5 de março"},
+                                           FormatCase{"\"hora\" hh", "hora 14"}));
 
 TEST(DateTime, StandardFormLeavesOutMidnightAndUsesTheGivenSeparators) {
     EXPECT_EQ(dateTimeToStr(fromDate(QDate(2026, 12, 16))), "16/12/2026");

@@ -65,7 +65,8 @@ TEST_F(ConnectDatabase, WithoutTheSectionTheCallersValuesAndWin1252AreUsed) {
 
 TEST_F(ConnectDatabase, StartupValuesAreTheDefaultsOfHostPortAndDatabase) {
     writeFile("config.ini", "");
-    const QString message = errorOf([&] { connectDatabase("", "control", "127.0.0.1", 5432, "postgres", "", false); });
+    const QString message =
+        errorOf([&] { connectDatabase("", "control", "127.0.0.1", 5432, "postgres", "", false); });
     // Whatever answers (or not) on 5432, the attempt went to the start-up host and port.
     if (!message.isEmpty()) {
         EXPECT_TRUE(message.contains("\"127.0.0.1\", port 5432")) << message.toStdString();
@@ -78,28 +79,31 @@ struct IniCase {
     std::function<void(const ConnectionSettings&, int testPort)> check;
 };
 
-void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IniCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConnectDatabaseIni : public ConnectDatabase, public ::testing::WithParamInterface<IniCase> {};
 
 TEST_P(ConnectDatabaseIni, ReadsTheSectionAsTheProfileReaderDoes) {
-    const QString path = writeFile("config.ini", QByteArray(GetParam().lines).replace("PORT", QByteArray::number(port)));
+    const QString path =
+        writeFile("config.ini", QByteArray(GetParam().lines).replace("PORT", QByteArray::number(port)));
     ASSERT_TRUE(connectAsStartup(path));
     GetParam().check(databaseConnection()->settings(), port);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectDatabaseIni,
-    ::testing::Values(
-        IniCase{"PortNotANumber", "[Comunicacao]\nPorta=abc\n",
-                [](const ConnectionSettings& s, int p) { EXPECT_EQ(s.port, p); }},
-        IniCase{"EncodingUpperCased", "[comunicacao]\nencoding = utf8\n",
-                [](const ConnectionSettings& s, int) { EXPECT_EQ(s.clientCharset, "UTF8"); }},
-        IniCase{"QuotedTrimmedCaseless", "[ COMUNICACAO ]\n  NOMEBASE =  \"postgres\"  \nporta=PORT\n",
-                [](const ConnectionSettings& s, int p) {
-                    EXPECT_EQ(s.database, "postgres");
-                    EXPECT_EQ(s.port, p);
-                }}),
+    ::testing::Values(IniCase{"PortNotANumber", "[Comunicacao]\nPorta=abc\n",
+                              [](const ConnectionSettings& s, int p) { EXPECT_EQ(s.port, p); }},
+                      IniCase{"EncodingUpperCased", "[comunicacao]\nencoding = utf8\n",
+                              [](const ConnectionSettings& s, int) { EXPECT_EQ(s.clientCharset, "UTF8"); }},
+                      IniCase{"QuotedTrimmedCaseless",
+                              "[ COMUNICACAO ]\n  NOMEBASE =  \"postgres\"  \nporta=PORT\n",
+                              [](const ConnectionSettings& s, int p) {
+                                  EXPECT_EQ(s.database, "postgres");
+                                  EXPECT_EQ(s.port, p);
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectDatabase, HexadecimalPortIsRead) {
@@ -118,7 +122,8 @@ TEST_F(ConnectDatabase, EmptyHostIsEmptyNotTheDefault) {
 }
 
 TEST_F(ConnectDatabase, GivenValuesWinButTheFileStillGivesTheEncoding) {
-    writeFile("config.ini", section("Host=10.255.255.1\r\nPorta=1\r\nNomeBase=nenhuma\r\nEncoding=latin1\r\n"));
+    writeFile("config.ini",
+              section("Host=10.255.255.1\r\nPorta=1\r\nNomeBase=nenhuma\r\nEncoding=latin1\r\n"));
     ASSERT_TRUE(connectAsStartup(QString(), true));
     EXPECT_EQ(databaseConnection()->settings().host, host);
     EXPECT_EQ(databaseConnection()->clientEncoding(), "LATIN1");
@@ -144,7 +149,8 @@ TEST_F(ConnectDatabase, SecondCallTouchesNeitherFileNorServer) {
 
 TEST_F(ConnectDatabase, FailedConnectReportsOnASecondLineAndANewCallStartsAfresh) {
     writeFile("config.ini", "");
-    const QString message = errorOf([&] { connectDatabase("", "control", host, port, user, "wrong-password", false); });
+    const QString message =
+        errorOf([&] { connectDatabase("", "control", host, port, user, "wrong-password", false); });
     const QString head = QString::fromUtf8("Erro ao conectar no bando de dados. ") + QChar(13);
     ASSERT_TRUE(message.startsWith(head)) << message.toStdString();
     EXPECT_NE(message.at(head.size()), QChar(10));
@@ -177,7 +183,8 @@ TEST_F(ConnectDatabase, ClientEncodingConvertsBothWays) {
     openQuery("insert into t values (:v) returning v", &params);
     executeSQL(QString::fromUtf8("insert into t values ('Fuso horário ção')"), "", true, true);
     // The server holds the characters themselves, not the bytes of another encoding.
-    const auto rows = openQuery("select v, length(v) as n, encode(convert_to(v, 'UTF8'), 'hex') as hex from t");
+    const auto rows =
+        openQuery("select v, length(v) as n, encode(convert_to(v, 'UTF8'), 'hex') as hex from t");
     int seen = 0;
     for (rows->first(); !rows->eof(); rows->next(), ++seen) {
         EXPECT_EQ(rows->fieldAsString("v"), text);

@@ -12,7 +12,9 @@ struct TranslateCase {
     QStringList names;
 };
 
-void PrintTo(const TranslateCase& c, std::ostream* os) { *os << c.sql; }
+void PrintTo(const TranslateCase& c, std::ostream* os) {
+    *os << c.sql;
+}
 
 class NamedParameters : public ::testing::TestWithParam<TranslateCase> {};
 
@@ -28,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"select :a, :b, :A", "select $1, $2, $1", {"a", "b"}},
         TranslateCase{"select :x::int", "select $1::int", {"x"}},
         TranslateCase{"select ':a', \":b\", E'\\':c', :d", "select ':a', \":b\", E'\\':c', $1", {"d"}},
-        TranslateCase{"select 'it''s :a' -- :b\n, /* :c */ :e", "select 'it''s :a' -- :b\n, /* :c */ $1", {"e"}},
+        TranslateCase{
+            "select 'it''s :a' -- :b\n, /* :c */ :e", "select 'it''s :a' -- :b\n, /* :c */ $1", {"e"}},
         TranslateCase{"select $f$ :a $f$, $$ :b $$, :c", "select $f$ :a $f$, $$ :b $$, $1", {"c"}},
         TranslateCase{"select a[1:2], :_n1", "select a[1:2], $1", {"_n1"}},
         TranslateCase{"select 1", "select 1", {}}));

@@ -1,5 +1,5 @@
-#include "Error.h"
 #include "IniFile.h"
+#include "Error.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,9 +43,9 @@ TEST_F(Ini, IntegersInDecimalOrHexElseTheDefault) {
     const struct {
         const char* text;
         int expected;
-    } cases[] = {{"5432", 5432},  {"0x1538", 5432}, {"0X1538", 5432}, {"$1538", 5432}, {"-7", -7},
-                 {"abc", 99},     {"", 99},         {"12ab", 99},     {"0x", 99},      {" 5 4", 99},
-                 {"99999999999", 99}};
+    } cases[] = {{"5432", 5432}, {"0x1538", 5432}, {"0X1538", 5432},   {"$1538", 5432},
+                 {"-7", -7},     {"abc", 99},      {"", 99},           {"12ab", 99},
+                 {"0x", 99},     {" 5 4", 99},     {"99999999999", 99}};
     for (const auto& c : cases) {
         const IniFile ini = load(QByteArray("[S]\nPorta=") + c.text + "\n");
         EXPECT_EQ(ini.readInteger("S", "Porta", 99), c.expected) << c.text;
@@ -53,6 +53,8 @@ TEST_F(Ini, IntegersInDecimalOrHexElseTheDefault) {
     EXPECT_EQ(load("[S]\n").readInteger("S", "Porta", 5432), 5432);
 }
 
-TEST_F(Ini, UnreadableFileRaises) { EXPECT_THROW(IniFile(dir.filePath("missing.ini")), Error); }
+TEST_F(Ini, UnreadableFileRaises) {
+    EXPECT_THROW(IniFile(dir.filePath("missing.ini")), Error);
+}
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "QueryHelpers.h"
 #include "Connection.h"
 #include "Error.h"
-#include "QueryHelpers.h"
 #include "RecordingDialogs.h"
 #include "TestDatabase.h"
 
@@ -57,7 +57,9 @@ struct TimestampCase {
     QTime time;
 };
 
-void PrintTo(const TimestampCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const TimestampCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class TimestampText : public ::testing::TestWithParam<TimestampCase> {};
 
@@ -69,12 +71,13 @@ TEST_P(TimestampText, IsReadAsTheWallClockItShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimestampText,
-    ::testing::Values(TimestampCase{"2026-12-16 08:42:05.446177+00", QDate(2026, 12, 16), QTime(8, 42, 5, 446)},
-                      TimestampCase{"2026-12-16 08:42:13.28476-03", QDate(2026, 12, 16), QTime(8, 42, 13, 284)},
-                      TimestampCase{"2026-12-16 23:59:59.9999+05:45", QDate(2026, 12, 16), QTime(23, 59, 59, 999)},
-                      TimestampCase{"2026-12-16 08:42:05+09:30", QDate(2026, 12, 16), QTime(8, 42, 5)},
-                      TimestampCase{"2026-02-28", QDate(2026, 2, 28), QTime(0, 0)},
-                      TimestampCase{"1899-12-29 06:00:00", QDate(1899, 12, 29), QTime(6, 0)}));
+    ::testing::Values(
+        TimestampCase{"2026-12-16 08:42:05.446177+00", QDate(2026, 12, 16), QTime(8, 42, 5, 446)},
+        TimestampCase{"2026-12-16 08:42:13.28476-03", QDate(2026, 12, 16), QTime(8, 42, 13, 284)},
+        TimestampCase{"2026-12-16 23:59:59.9999+05:45", QDate(2026, 12, 16), QTime(23, 59, 59, 999)},
+        TimestampCase{"2026-12-16 08:42:05+09:30", QDate(2026, 12, 16), QTime(8, 42, 5)},
+        TimestampCase{"2026-02-28", QDate(2026, 2, 28), QTime(0, 0)},
+        TimestampCase{"1899-12-29 06:00:00", QDate(1899, 12, 29), QTime(6, 0)}));
 
 TEST(TimestampTextErrors, RefusesWhatIsNoWallClock) {
     for (const char* text : {"infinity", "", "2026-13-01 00:00:00", "2026-12-16 25:00:00", "0044-03-15 BC"})
@@ -90,7 +93,8 @@ TEST_F(QueryHelpers, ServerVersionIsTheMajorVersionAndEmptyWithoutConnection) {
 TEST_F(QueryHelpers, OpenQueryCopiesValuesByNameAndIgnoresOthers) {
     connect();
     QueryParams params{{"b", 2}, {"nothere", "x"}, {"A", QString::fromUtf8("ção")}};
-    const auto q = openQuery("select :a::text as a, :b::int + 1 as b, ':a' as literal, :c::text is null as c", &params);
+    const auto q =
+        openQuery("select :a::text as a, :b::int + 1 as b, ':a' as literal, :c::text is null as c", &params);
     EXPECT_EQ(q->fieldAsString("a"), QString::fromUtf8("ção"));
     EXPECT_EQ(q->fieldAsInteger("b"), 3);
     EXPECT_EQ(q->fieldAsString("literal"), ":a");
@@ -124,7 +128,9 @@ struct ExecuteCase {
     bool expectShown;
 };
 
-void PrintTo(const ExecuteCase& c, std::ostream* os) { *os << "report=" << c.report << " raise=" << c.raise; }
+void PrintTo(const ExecuteCase& c, std::ostream* os) {
+    *os << "report=" << c.report << " raise=" << c.raise;
+}
 
 class ExecuteSql : public QueryHelpers, public ::testing::WithParamInterface<ExecuteCase> {};
 
@@ -153,7 +159,8 @@ TEST_P(ExecuteSql, ReportsAFailureAsTheFlagsSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ExecuteSql,
-                         ::testing::Values(ExecuteCase{true, true, true, false}, ExecuteCase{true, false, false, true},
+                         ::testing::Values(ExecuteCase{true, true, true, false},
+                                           ExecuteCase{true, false, false, true},
                                            ExecuteCase{false, true, false, false},
                                            ExecuteCase{false, false, false, false}));
 
@@ -196,7 +203,8 @@ TEST(MessageHelpers, AFailureToComeToTheFrontIsShownAndTheMessageStillFollows) {
     dialogs.failBringToFront = "sem janela";
     EXPECT_NO_THROW(showMessageOnTop("Aviso"));
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Erro na função setApplicationVisible") + QChar(13) + "sem janela");
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromUtf8("Erro na função setApplicationVisible") + QChar(13) + "sem janela");
     EXPECT_EQ(dialogs.messages[1].text, "Aviso");
 }
 

@@ -20,7 +20,8 @@ protected:
         password = qEnvironmentVariable("RELOGIO_TEST_PGPASSWORD");
         passwordFile = qEnvironmentVariable("RELOGIO_TEST_PGPASSFILE");
         ASSERT_FALSE(host.isEmpty() || port == 0 || user.isEmpty())
-            << "No test PostgreSQL cluster: run these tests through scripts/test (for example: scripts/test -L db), "
+            << "No test PostgreSQL cluster: run these tests through scripts/test (for example: scripts/test "
+               "-L db), "
                "which starts one and sets RELOGIO_TEST_PG*.";
         ASSERT_TRUE(folder.isValid());
     }
