@@ -4,9 +4,13 @@ namespace kelo {
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
-bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isAsciiLetter(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
 
 const QString CepMask = QStringLiteral("00000-000;0");
 const QString CpfMask = QStringLiteral("000.000.000-00;0");
@@ -106,7 +110,9 @@ QString FormatarTelefone(const QString& text) {
     return u'(' + s.left(2) + u')' + s.mid(2, 5) + u'-' + s.mid(7, 1);
 }
 
-QString FormatarPlaca(const QString& text) { return formatEditMask(ApenasAlfaNumericos(text), PlacaMask); }
+QString FormatarPlaca(const QString& text) {
+    return formatEditMask(ApenasAlfaNumericos(text), PlacaMask);
+}
 
 QString FormatarCompetencia(const QString& text) {
     return formatEditMask(ApenasNumeros(text), CompetenciaMask);

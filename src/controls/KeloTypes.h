@@ -64,7 +64,9 @@ inline constexpr std::array<FieldKindDefaults, KeloTipoEditCount> FieldKindDefau
 }};
 
 /// The defaults of one kind.
-constexpr const FieldKindDefaults& fieldKindDefaults(TKeloTipoEdit kind) { return FieldKindDefaultsTable[kind]; }
+constexpr const FieldKindDefaults& fieldKindDefaults(TKeloTipoEdit kind) {
+    return FieldKindDefaultsTable[kind];
+}
 
 static_assert(sizeof(TKeloTipoEdit) == 1 && sizeof(TKeloEditAlign) == 1);
 static_assert(tpDataHora + 1 == KeloTipoEditCount);

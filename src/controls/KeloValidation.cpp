@@ -31,7 +31,9 @@ using relogio::TDateTime;
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool allDigits(QStringView text) {
     for (QChar c : text) {
@@ -71,7 +73,8 @@ DateOrder dateOrderOf(const QString& shortDateFormat) {
     std::array<QChar, 3> seen{};
     int count = 0;
     for (QChar c : shortDateFormat.toLower()) {
-        if ((c == u'd' || c == u'm' || c == u'y') && count < 3 && std::find(seen.begin(), seen.end(), c) == seen.end())
+        if ((c == u'd' || c == u'm' || c == u'y') && count < 3 &&
+            std::find(seen.begin(), seen.end(), c) == seen.end())
             seen[count++] = c;
     }
     if (count != 3)
@@ -254,10 +257,20 @@ std::optional<double> ValidarValor(const QString& text, const FormatSettings& se
     return value;
 }
 
-bool ValidarData(const QString& text) { return ValidarData(text, relogio::formatSettings()).has_value(); }
-bool ValidarHora(const QString& text) { return ValidarHora(text, relogio::formatSettings()).has_value(); }
-bool ValidarDataHora(const QString& text) { return ValidarDataHora(text, relogio::formatSettings()).has_value(); }
-bool ValidarCompetencia(const QString& text) { return ValidarCompetencia(text, relogio::formatSettings()).has_value(); }
-bool ValidarValor(const QString& text) { return ValidarValor(text, relogio::formatSettings()).has_value(); }
+bool ValidarData(const QString& text) {
+    return ValidarData(text, relogio::formatSettings()).has_value();
+}
+bool ValidarHora(const QString& text) {
+    return ValidarHora(text, relogio::formatSettings()).has_value();
+}
+bool ValidarDataHora(const QString& text) {
+    return ValidarDataHora(text, relogio::formatSettings()).has_value();
+}
+bool ValidarCompetencia(const QString& text) {
+    return ValidarCompetencia(text, relogio::formatSettings()).has_value();
+}
+bool ValidarValor(const QString& text) {
+    return ValidarValor(text, relogio::formatSettings()).has_value();
+}
 
 } // namespace kelo

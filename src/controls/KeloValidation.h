@@ -35,12 +35,14 @@ std::optional<relogio::TDateTime> ValidarHora(const QString& text, const relogio
 /// Date-time test: a date, optionally followed by blanks and a time.
 bool ValidarDataHora(const QString& text);
 /// The date and time read from the text, if it is one.
-std::optional<relogio::TDateTime> ValidarDataHora(const QString& text, const relogio::FormatSettings& settings);
+std::optional<relogio::TDateTime> ValidarDataHora(const QString& text,
+                                                  const relogio::FormatSettings& settings);
 
 /// Period test: the text, with "01/" put in front of it, passes the date test.
 bool ValidarCompetencia(const QString& text);
 /// The first day of the period read from the text, if it is one.
-std::optional<relogio::TDateTime> ValidarCompetencia(const QString& text, const relogio::FormatSettings& settings);
+std::optional<relogio::TDateTime> ValidarCompetencia(const QString& text,
+                                                     const relogio::FormatSettings& settings);
 
 /// Number test: a decimal number with the locale's decimal separator.
 bool ValidarValor(const QString& text);

@@ -9,7 +9,9 @@ using namespace kelo;
 using relogio::FormatSettings;
 
 namespace {
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
 } // namespace
 
 // ---- CPF and CNPJ ---------------------------------------------------------------------------------
@@ -21,28 +23,31 @@ struct CpfCnpjCase {
 
 class ValidarCpfCnpjTest : public ::testing::TestWithParam<CpfCnpjCase> {};
 
-TEST_P(ValidarCpfCnpjTest, ChecksTheTwoDigits) { EXPECT_EQ(ValidarCpfCnpj(u(GetParam().text)), GetParam().valid); }
+TEST_P(ValidarCpfCnpjTest, ChecksTheTwoDigits) {
+    EXPECT_EQ(ValidarCpfCnpj(u(GetParam().text)), GetParam().valid);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ValidarCpfCnpjTest,
-    ::testing::Values(
-        // CPF: a real-looking number, its first and its second check digit wrong
-        CpfCnpjCase{"529.982.247-25", true}, CpfCnpjCase{"529.982.247-35", false},
-        CpfCnpjCase{"529.982.247-26", false}, CpfCnpjCase{"52998224725", true},
-        CpfCnpjCase{"529 982 247 25", true},
-        // remainders 0 and 1 both give the digit 0
-        CpfCnpjCase{"000.000.001-91", true}, CpfCnpjCase{"123.456.789-09", true},
-        // equal digits are not refused for that alone
-        CpfCnpjCase{"111.111.111-11", true}, CpfCnpjCase{"00000000000", true},
-        CpfCnpjCase{"111.111.111-12", false},
-        // CNPJ
-        CpfCnpjCase{"11.222.333/0001-81", true}, CpfCnpjCase{"11.222.333/0001-80", false},
-        CpfCnpjCase{"11.222.333/0001-91", false}, CpfCnpjCase{"00.000.000/0000-00", true},
-        CpfCnpjCase{"11222333000181", true},
-        // any other count of digits
-        CpfCnpjCase{"", false}, CpfCnpjCase{"123", false}, CpfCnpjCase{"abc", false},
-        CpfCnpjCase{"000000000000", false}, CpfCnpjCase{"0000000000000", false}, // 12 and 13 zeros
-        CpfCnpjCase{"5299822472511", false}, CpfCnpjCase{"112223330001811", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, ValidarCpfCnpjTest,
+                         ::testing::Values(
+                             // CPF: a real-looking number, its first and its second check digit wrong
+                             CpfCnpjCase{"529.982.247-25", true}, CpfCnpjCase{"529.982.247-35", false},
+                             CpfCnpjCase{"529.982.247-26", false}, CpfCnpjCase{"52998224725", true},
+                             CpfCnpjCase{"529 982 247 25", true},
+                             // remainders 0 and 1 both give the digit 0
+                             CpfCnpjCase{"000.000.001-91", true}, CpfCnpjCase{"123.456.789-09", true},
+                             // equal digits are not refused for that alone
+                             CpfCnpjCase{"111.111.111-11", true}, CpfCnpjCase{"00000000000", true},
+                             CpfCnpjCase{"111.111.111-12", false},
+                             // CNPJ
+                             CpfCnpjCase{"11.222.333/0001-81", true},
+                             CpfCnpjCase{"11.222.333/0001-80", false},
+                             CpfCnpjCase{"11.222.333/0001-91", false},
+                             CpfCnpjCase{"00.000.000/0000-00", true}, CpfCnpjCase{"11222333000181", true},
+                             // any other count of digits
+                             CpfCnpjCase{"", false}, CpfCnpjCase{"123", false}, CpfCnpjCase{"abc", false},
+                             CpfCnpjCase{"000000000000", false},
+                             CpfCnpjCase{"0000000000000", false}, // 12 and 13 zeros
+                             CpfCnpjCase{"5299822472511", false}, CpfCnpjCase{"112223330001811", false}));
 
 // ---- NF-e key -------------------------------------------------------------------------------------
 
@@ -59,9 +64,10 @@ TEST_P(DigitoChaveNFeTest, Modulus11WithWeightsTwoToNine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DigitoChaveNFeTest,
                          ::testing::Values(DigitCase{"1", "9"}, DigitCase{"12", "4"}, DigitCase{"19", "1"},
-                                           DigitCase{"6", "0"},   // remainder 1
-                                           DigitCase{"", "0"},    // remainder 0
-                                           DigitCase{QString(43, u'0'), "0"}, DigitCase{QString(43, u'9'), "7"},
+                                           DigitCase{"6", "0"}, // remainder 1
+                                           DigitCase{"", "0"},  // remainder 0
+                                           DigitCase{QString(43, u'0'), "0"},
+                                           DigitCase{QString(43, u'9'), "7"},
                                            // the ninth digit from the right weighs 2 again
                                            DigitCase{"100000000", "9"}, DigitCase{"10000000", "2"}));
 
@@ -126,18 +132,18 @@ TEST_P(ValidarDataTest, ReadsTheShortDateForm) {
     EXPECT_EQ(ValidarData(u(GetParam().text)), GetParam().year != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValidarDataTest,
-                         ::testing::Values(DateCase{"25/12/2018", 2018, 12, 25}, DateCase{"5/1/2018", 2018, 1, 5},
-                                           DateCase{"  29/02/2020 ", 2020, 2, 29}, DateCase{"01/01/0001", 1, 1, 1},
-                                           DateCase{"31/02/2018", 0, 0, 0}, DateCase{"29/02/2019", 0, 0, 0},
-                                           DateCase{"00/12/2018", 0, 0, 0}, DateCase{"32/12/2018", 0, 0, 0},
-                                           DateCase{"25/13/2018", 0, 0, 0}, DateCase{"25/00/2018", 0, 0, 0},
-                                           DateCase{"01/01/0000", 0, 0, 0}, DateCase{"25/12/18", 0, 0, 0},
-                                           DateCase{"25/12", 0, 0, 0}, DateCase{"25/12/2018/1", 0, 0, 0},
-                                           DateCase{"25-12-2018", 0, 0, 0}, DateCase{"25/12/ 2018", 0, 0, 0},
-                                           DateCase{"  /  /    ", 0, 0, 0}, DateCase{"", 0, 0, 0},
-                                           DateCase{"+5/12/2018", 0, 0, 0}, DateCase{"025/12/2018", 0, 0, 0},
-                                           DateCase{"25/12/2018 14:30", 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidarDataTest,
+    ::testing::Values(DateCase{"25/12/2018", 2018, 12, 25}, DateCase{"5/1/2018", 2018, 1, 5},
+                      DateCase{"  29/02/2020 ", 2020, 2, 29}, DateCase{"01/01/0001", 1, 1, 1},
+                      DateCase{"31/02/2018", 0, 0, 0}, DateCase{"29/02/2019", 0, 0, 0},
+                      DateCase{"00/12/2018", 0, 0, 0}, DateCase{"32/12/2018", 0, 0, 0},
+                      DateCase{"25/13/2018", 0, 0, 0}, DateCase{"25/00/2018", 0, 0, 0},
+                      DateCase{"01/01/0000", 0, 0, 0}, DateCase{"25/12/18", 0, 0, 0},
+                      DateCase{"25/12", 0, 0, 0}, DateCase{"25/12/2018/1", 0, 0, 0},
+                      DateCase{"25-12-2018", 0, 0, 0}, DateCase{"25/12/ 2018", 0, 0, 0},
+                      DateCase{"  /  /    ", 0, 0, 0}, DateCase{"", 0, 0, 0}, DateCase{"+5/12/2018", 0, 0, 0},
+                      DateCase{"025/12/2018", 0, 0, 0}, DateCase{"25/12/2018 14:30", 0, 0, 0}));
 
 class ValidarHoraTest : public ::testing::TestWithParam<DateCase> {};
 
@@ -152,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"9:05", 1899, 12, 30, 9, 5}, DateCase{" 00:00:00 ", 1899, 12, 30},
                       DateCase{"23:59:59", 1899, 12, 30, 23, 59, 59}, DateCase{"24:00", 0, 0, 0},
                       DateCase{"14:60", 0, 0, 0}, DateCase{"14:30:60", 0, 0, 0}, DateCase{"14", 0, 0, 0},
-                      DateCase{"14:30:00:00", 0, 0, 0}, DateCase{"14.30", 0, 0, 0}, DateCase{"__:__", 0, 0, 0},
-                      DateCase{"14:", 0, 0, 0}, DateCase{"-1:30", 0, 0, 0}, DateCase{"2 PM", 0, 0, 0}));
+                      DateCase{"14:30:00:00", 0, 0, 0}, DateCase{"14.30", 0, 0, 0},
+                      DateCase{"__:__", 0, 0, 0}, DateCase{"14:", 0, 0, 0}, DateCase{"-1:30", 0, 0, 0},
+                      DateCase{"2 PM", 0, 0, 0}));
 
 TEST(ValidarHora, AValueIsAFractionOfADay) {
     EXPECT_DOUBLE_EQ(*ValidarHora(u("14:30:00"), Brazilian), 14.5 / 24);
@@ -234,19 +241,17 @@ TEST_P(ValidarValorTest, ReadsTheDecimalComma) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValidarValorTest,
-                         ::testing::Values(NumberCase{"1234,56", true, 1234.56}, NumberCase{"1234", true, 1234},
-                                           NumberCase{"-0,5", true, -0.5}, NumberCase{"+7", true, 7},
-                                           NumberCase{",5", true, 0.5}, NumberCase{"5,", true, 5},
-                                           NumberCase{" 12,5 ", true, 12.5}, NumberCase{"1,5E20", true, 1.5e20},
-                                           NumberCase{"1E-20", true, 1e-20},
-                                           NumberCase{"1234.56", false}, NumberCase{"1.234,56", false},
-                                           NumberCase{"1,2,3", false}, NumberCase{"", false}, NumberCase{",", false},
-                                           NumberCase{"-", false}, NumberCase{"abc", false},
-                                           NumberCase{"12a", false}, NumberCase{"1 000", false},
-                                           NumberCase{"1E", false}, NumberCase{"1E999", false},
-                                           NumberCase{"inf", false}, NumberCase{"nan", false},
-                                           NumberCase{"0x10", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidarValorTest,
+    ::testing::Values(NumberCase{"1234,56", true, 1234.56}, NumberCase{"1234", true, 1234},
+                      NumberCase{"-0,5", true, -0.5}, NumberCase{"+7", true, 7}, NumberCase{",5", true, 0.5},
+                      NumberCase{"5,", true, 5}, NumberCase{" 12,5 ", true, 12.5},
+                      NumberCase{"1,5E20", true, 1.5e20}, NumberCase{"1E-20", true, 1e-20},
+                      NumberCase{"1234.56", false}, NumberCase{"1.234,56", false}, NumberCase{"1,2,3", false},
+                      NumberCase{"", false}, NumberCase{",", false}, NumberCase{"-", false},
+                      NumberCase{"abc", false}, NumberCase{"12a", false}, NumberCase{"1 000", false},
+                      NumberCase{"1E", false}, NumberCase{"1E999", false}, NumberCase{"inf", false},
+                      NumberCase{"nan", false}, NumberCase{"0x10", false}));
 
 TEST(ValidarValor, FollowsTheDecimalSeparatorOfTheSettings) {
     FormatSettings point = Brazilian;

@@ -5,4 +5,6 @@
 #include <ostream>
 
 // So that a failed comparison shows the texts, quoted, instead of the bytes of the object.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

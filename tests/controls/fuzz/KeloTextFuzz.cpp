@@ -25,10 +25,10 @@ namespace {
     std::abort();
 }
 
-#define CHECK(cond, input, result)                                                                              \
-    do {                                                                                                        \
-        if (!(cond))                                                                                            \
-            fail(#cond, input, result);                                                                         \
+#define CHECK(cond, input, result)                                                                           \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            fail(#cond, input, result);                                                                      \
     } while (0)
 
 // "U" first: the rest is raw UTF-16, so lone surrogates and any code unit can reach the functions.
