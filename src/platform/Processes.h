@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace relogio::platform {
+
+inline constexpr std::uint32_t StillActive = 259;
+inline constexpr std::uint16_t ShowHidden = 0;
+inline constexpr std::uint32_t CreateNewConsole = 0x10;
+inline constexpr std::uint32_t NormalPriorityClass = 0x20;
+
+enum class WaitResult { Ended, TimedOut, Failed };
+
+/// A started process; destroying this closes its handles and leaves the process running.
+class ProcessHandle {
+public:
+    virtual ~ProcessHandle() = default;
+    /// Waits up to the given time for the process to end (WaitForSingleObject).
+    virtual WaitResult wait(std::uint32_t milliseconds) = 0;
+    /// The exit code, StillActive while it runs (GetExitCodeProcess); false when it cannot be read.
+    virtual bool exitCode(std::uint32_t& code) = 0;
+};
+
+/// The outcome of creating a process: the process, or the system's error code.
+struct ProcessCreation {
+    std::unique_ptr<ProcessHandle> process;
+    std::uint32_t error = 0;
+};
+
+/// Process creation.
+class Processes {
+public:
+    virtual ~Processes() = default;
+    /// Starts a command line whose first word names the program (CreateProcessW with no application
+    /// name, no inherited handles, the caller's environment and folder), its window shown as asked.
+    virtual ProcessCreation create(const std::u16string& commandLine, std::uint16_t show, std::uint32_t flags) = 0;
+};
+
+} // namespace relogio::platform

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Host.h"
+#include "RegistryStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
+
+// The emulated implementations of the host's interfaces, one file each.
+namespace relogio::platform::emulated {
+
+/// The files of an emulated host.
+struct HostFolder {
+    std::filesystem::path folder;
+    std::filesystem::path registry() const { return folder / "registry.reg"; }
+    std::filesystem::path clock() const { return folder / "clock.ini"; }
+    std::filesystem::path services() const { return folder / "services.ini"; }
+};
+
+/// The privileges of the emulated process's token: which it holds (from clock.ini) and which are
+/// enabled now. Setting the clock and the zone asks it, as Windows asks the real token.
+class TokenState {
+public:
+    explicit TokenState(const HostFolder& folder);
+    bool holds(const std::u16string& name) const;
+    bool isEnabled(const std::u16string& name) const;
+    void setEnabled(const std::u16string& name, bool enabled);
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::u16string> held_;
+    std::set<std::u16string> enabled_;
+};
+
+/// Privilege names this system knows, with their identifiers as Windows numbers them.
+const std::vector<std::pair<std::u16string, std::uint32_t>>& knownPrivileges();
+
+std::shared_ptr<Registry> makeRegistry(std::shared_ptr<RegistryStore> store);
+std::shared_ptr<MachineClock> makeClock(const HostFolder& folder, std::shared_ptr<TokenState> token);
+std::shared_ptr<ServiceManager> makeServiceManager(const HostFolder& folder);
+std::shared_ptr<Processes> makeProcesses(std::shared_ptr<RegistryStore> store);
+std::shared_ptr<Privileges> makePrivileges(std::shared_ptr<TokenState> token);
+std::shared_ptr<SystemErrors> makeSystemErrors();
+std::shared_ptr<Environment> makeEnvironment();
+std::shared_ptr<Paths> makePaths();
+std::shared_ptr<Sleeper> makeSleeper();
+
+} // namespace relogio::platform::emulated

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+// The emulated host's "last error": one per thread, as on Windows.
+namespace relogio::platform::emulated {
+
+std::uint32_t lastError();
+void setLastError(std::uint32_t code);
+
+/// Windows error codes that the emulated host reports.
+namespace error {
+inline constexpr std::uint32_t Success = 0;
+inline constexpr std::uint32_t FileNotFound = 2;
+inline constexpr std::uint32_t PathNotFound = 3;
+inline constexpr std::uint32_t AccessDenied = 5;
+inline constexpr std::uint32_t InvalidParameter = 87;
+inline constexpr std::uint32_t CallNotImplemented = 120;
+inline constexpr std::uint32_t BadExeFormat = 193;
+inline constexpr std::uint32_t InvalidServiceControl = 1052;
+inline constexpr std::uint32_t ServiceAlreadyRunning = 1056;
+inline constexpr std::uint32_t ServiceDoesNotExist = 1060;
+inline constexpr std::uint32_t ServiceCannotAcceptControl = 1061;
+inline constexpr std::uint32_t ServiceNotActive = 1062;
+inline constexpr std::uint32_t ProcessAborted = 1067;
+inline constexpr std::uint32_t NotAllAssigned = 1300;
+inline constexpr std::uint32_t NoSuchPrivilege = 1313;
+inline constexpr std::uint32_t PrivilegeNotHeld = 1314;
+inline constexpr std::uint32_t RpcServerUnavailable = 1722;
+} // namespace error
+
+} // namespace relogio::platform::emulated
