@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Dialogs.h"
 #include "Error.h"
+#include "KeloText.h"
 
 namespace relogio::services {
 
@@ -72,13 +73,8 @@ QString serverVersion() {
     return result;
 }
 
-bool isBlank(const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() > 32)
-            return false;
-    }
-    return true;
-}
+// The control library's emptiness test is exactly this one.
+bool isBlank(const QString& text) { return kelo::TextoVazio(text); }
 
 void setApplicationVisible() {
     try {
