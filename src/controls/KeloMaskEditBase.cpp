@@ -678,11 +678,13 @@ void TKeloMaskEditBase::insertLimited(const QString& value) {
 
 QMenu* TKeloMaskEditBase::createContextMenu() {
     QMenu* menu = createStandardContextMenu();
+    // The paste entry is the one wired to QLineEdit::paste (by name up to Qt 6.4, by pointer later);
+    // its object name and text vary with Qt's version and language.
     for (QAction* action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
+        const bool byPointer = disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        const bool byName = disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
+        if (byPointer || byName)
             connect(action, &QAction::triggered, this, [this] { guarded([this] { pasteClipboard(); }); });
-        }
     }
     return menu;
 }

@@ -1,0 +1,401 @@
+#include "KeloEditBase.h"
+#include "KeloMaskEditBase.h"
+#include "KeloTestWindow.h"
+
+#include "Color.h"
+#include "Error.h"
+
+#include <QImage>
+#include <QScreen>
+
+#include <optional>
+
+using namespace kelo;
+using kelo::testing::KeloWindowTest;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+template <typename Fn> std::optional<QString> errorOf(Fn&& action) {
+    try {
+        action();
+    } catch (const relogio::Error& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+QList<TKeloCustomHint*> balloonsOnScreen() {
+    QList<TKeloCustomHint*> balloons;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* balloon = qobject_cast<TKeloCustomHint*>(widget); balloon && balloon->isVisible())
+            balloons << balloon;
+    }
+    return balloons;
+}
+
+QRect screenRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+
+} // namespace
+
+// ---- settings objects ---------------------------------------------------------------------------
+
+TEST_F(KeloWindowTest, ANewEditsSettings) {
+    TKeloConfiguracoes* cfg = edit->Configuracoes();
+    EXPECT_EQ(cfg->TipoEdit(), tpString);
+    EXPECT_EQ(cfg->Decimais(), 0);
+    EXPECT_EQ(cfg->EditAlign(), eaLeft);
+    EXPECT_TRUE(cfg->AutoWidth());
+    EXPECT_FALSE(cfg->Requerido()->Requerido());
+    EXPECT_EQ(cfg->Requerido()->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(cfg->Requerido()->ColorFont(), relogio::clBlue);
+    EXPECT_EQ(cfg->ColorOnFocus()->Color(), relogio::clMoneyGreen);
+    EXPECT_EQ(cfg->ColorOnFocus()->ColorFont(), relogio::clBlack);
+    EXPECT_EQ(edit->CharCase(), TKeloMaskEditBase::ecUpperCase);
+    EXPECT_FALSE(edit->Ctl3D());
+}
+
+TEST_F(KeloWindowTest, PartsAreNamedAfterTheEdit) {
+    edit->setObjectName(u("edHora"));
+    EXPECT_EQ(edit->Configuracoes()->objectName(), u("cfgedHora"));
+    EXPECT_EQ(edit->Configuracoes()->Requerido()->objectName(), u("reqcfgedHora"));
+    EXPECT_EQ(edit->Configuracoes()->ColorOnFocus()->objectName(), u("cofcfgedHora"));
+    EXPECT_EQ(edit->KeloHint()->objectName(), u("ahedHora"));
+    EXPECT_EQ(window.findChild<TKeloEditRequerido*>(u("reqcfgedHora")), edit->Configuracoes()->Requerido());
+}
+
+TEST_F(KeloWindowTest, TheKindBringsAlignmentLengthAndDecimals) {
+    TKeloConfiguracoes* cfg = edit->Configuracoes();
+    cfg->setTipoEdit(tpValor);
+    cfg->setDecimais(2);
+    EXPECT_EQ(cfg->EditAlign(), eaRight);
+    EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
+    EXPECT_EQ(edit->MaxLength(), 16);
+    EXPECT_EQ(cfg->Decimais(), 2);
+
+    // The same kind again leaves hand-made changes alone.
+    edit->setMaxLength(20);
+    cfg->setTipoEdit(tpValor);
+    EXPECT_EQ(edit->MaxLength(), 20);
+    EXPECT_EQ(cfg->Decimais(), 2);
+
+    cfg->setTipoEdit(tpHora);
+    EXPECT_EQ(cfg->EditAlign(), eaLeft);
+    EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
+    EXPECT_EQ(edit->MaxLength(), 5);
+    EXPECT_EQ(cfg->Decimais(), 0);
+}
+
+TEST_F(KeloWindowTest, SettingsAreWrittenByNameWithoutRegardToCase) {
+    ASSERT_TRUE(writePropertyNoCase(edit->Configuracoes(), u("tipoedit"), u("tpHora")));
+    EXPECT_EQ(edit->Configuracoes()->TipoEdit(), tpHora);
+    EXPECT_EQ(edit->MaxLength(), 5);
+    ASSERT_TRUE(writePropertyNoCase(edit, u("maxlength"), 8));
+    EXPECT_EQ(edit->MaxLength(), 8);
+    ASSERT_TRUE(writePropertyNoCase(edit->Configuracoes()->Requerido(), u("COLOR"), 14155775u));
+    // An ordinal outside the kinds changes nothing.
+    writePropertyNoCase(edit->Configuracoes(), u("TipoEdit"), 12);
+    EXPECT_EQ(edit->Configuracoes()->TipoEdit(), tpHora);
+    EXPECT_FALSE(writePropertyNoCase(edit, u("MensagemVazio"), QString()));
+}
+
+TEST_F(KeloWindowTest, DecimalsOnlyForValues) {
+    TKeloConfiguracoes* cfg = edit->Configuracoes();
+    cfg->setTipoEdit(tpCodigo);
+    EXPECT_EQ(errorOf([&] { cfg->setDecimais(2); }),
+              u("Impossível definir decimais para um edit que não seja do tipo tpValor"));
+    EXPECT_EQ(cfg->Decimais(), 0);
+    cfg->setDecimais(-1);
+    EXPECT_EQ(cfg->Decimais(), -1);
+}
+
+TEST_F(KeloWindowTest, TheSameAlignmentDoesNotRebuild) {
+    edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    edit->Configuracoes()->setEditAlign(eaLeft);
+    EXPECT_TRUE(edit->alignment() & Qt::AlignHCenter);
+    edit->Configuracoes()->setEditAlign(eaCenter);
+    EXPECT_TRUE(edit->alignment() & Qt::AlignHCenter);
+    edit->Configuracoes()->setEditAlign(eaDefault);
+    EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
+}
+
+class MessageHolder : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString mensagemvazio MEMBER message)
+
+public:
+    using QObject::QObject;
+    QString message = QStringLiteral("Preencha");
+};
+
+TEST_F(KeloWindowTest, ANewKindClearsMensagemVazioBelowTheEdit) {
+    QObject middle;
+    MessageHolder holder;
+    MessageHolder sibling;
+    addOwnedComponent(edit, &middle);
+    addOwnedComponent(&middle, &holder);
+    addOwnedComponent(&holder, &sibling); // below a component that has one: not visited
+    edit->Configuracoes()->setTipoEdit(tpData);
+    EXPECT_EQ(holder.message, QString());
+    EXPECT_EQ(sibling.message, u("Preencha"));
+}
+
+TEST(KeloSettings, OwnersAreChecked) {
+    QObject plain;
+    EXPECT_EQ(errorOf([&] { TKeloConfiguracoes settings(&plain); }), u("AOwner necessita ser TKeloMaskEditBase"));
+    EXPECT_TRUE(plain.children().isEmpty());
+    EXPECT_EQ(errorOf([&] { TKeloHint hint(nullptr); }), u("AOwner nil ou diferente de TControl"));
+    EXPECT_EQ(errorOf([&] { TKeloHint hint(&plain); }), u("AOwner nil ou diferente de TControl"));
+}
+
+TEST_F(KeloWindowTest, RequiredColoursComeAndGo) {
+    edit->setColor(relogio::clRed);
+    edit->setFontColor(relogio::clWhite);
+    TKeloEditRequerido* requerido = edit->Configuracoes()->Requerido();
+
+    requerido->setRequerido(true);
+    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(edit->FontColor(), relogio::clBlue);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), relogio::toQColor(0x00D7FFFF));
+
+    // A program's colour does not stick to a required field.
+    edit->setColor(relogio::clBlack);
+    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
+
+    requerido->setRequerido(false);
+    EXPECT_EQ(edit->Color(), relogio::clRed);
+    EXPECT_EQ(edit->FontColor(), relogio::clWhite);
+}
+
+TEST_F(KeloWindowTest, ARequiredFieldKeepsItsColourWhileFocused) {
+    edit->setObjectName(u("edHora"));
+    edit->Configuracoes()->setTipoEdit(tpHora);
+    edit->Configuracoes()->Requerido()->setRequerido(true);
+    edit->loaded();
+
+    focus(edit);
+    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(edit->FontColor(), relogio::clBlack);
+    leave();
+    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(edit->FontColor(), relogio::clBlue);
+}
+
+TEST_F(KeloWindowTest, FocusColoursAndTheColoursRecordedAtLoading) {
+    edit->loaded();
+    const relogio::TColor loadedColor = edit->Color();
+    focus(edit);
+    EXPECT_EQ(edit->Color(), relogio::clMoneyGreen);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), relogio::toQColor(relogio::clMoneyGreen));
+    leave();
+    EXPECT_EQ(edit->Color(), loadedColor);
+
+    // Without the loading step there is nothing recorded: leaving writes black on black.
+    auto* unloaded = new TKeloMaskEditBase(&window);
+    unloaded->show();
+    focus(unloaded);
+    leave();
+    EXPECT_EQ(unloaded->Color(), relogio::clBlack);
+    EXPECT_EQ(unloaded->FontColor(), relogio::clBlack);
+}
+
+// ---- balloon hint --------------------------------------------------------------------------------
+
+TEST_F(KeloWindowTest, HintSettingsRanges) {
+    TKeloHint* hint = edit->KeloHint();
+    EXPECT_EQ(errorOf([&] { hint->setMaxWidth(49); }), u("Width deve ficar entre 50 e 500"));
+    EXPECT_EQ(errorOf([&] { hint->setMaxWidth(501); }), u("Width deve ficar entre 50 e 500"));
+    EXPECT_EQ(hint->MaxWidth(), 500u);
+    hint->setMaxWidth(50);
+    EXPECT_EQ(hint->MaxWidth(), 50u);
+    hint->setEspacamento(-3);
+    EXPECT_EQ(hint->Espacamento(), 0);
+}
+
+TEST_F(KeloWindowTest, TheBalloonAndTheStandardToolTipExcludeEachOther) {
+    TKeloHint* hint = edit->KeloHint();
+    ASSERT_TRUE(edit->ShowHint());
+    hint->setAtivo(true);
+    EXPECT_FALSE(edit->ShowHint());
+    edit->setShowHint(true);
+    EXPECT_FALSE(hint->Ativo());
+    // Switching the balloon off leaves the tool tip as it is.
+    hint->setAtivo(true);
+    hint->setAtivo(false);
+    EXPECT_FALSE(edit->ShowHint());
+}
+
+class BalloonTest : public KeloWindowTest {
+protected:
+    void SetUp() override {
+        KeloWindowTest::SetUp();
+        edit->setToolTip(u("Informe a hora"));
+        edit->KeloHint()->setAtivo(true);
+    }
+
+    static void mouseEnters(QWidget* widget) {
+        QEnterEvent enter(QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), widget->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(widget, &enter);
+    }
+    static void mouseLeaves(QWidget* widget) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+    }
+};
+
+TEST_F(BalloonTest, MouseShowsAndHidesIt) {
+    mouseEnters(edit);
+    ASSERT_EQ(balloonsOnScreen().size(), 1);
+    EXPECT_EQ(balloonsOnScreen().front()->text(), u("Informe a hora"));
+    EXPECT_EQ(balloonsOnScreen().front()->Dono(), edit->KeloHint());
+    mouseLeaves(edit);
+    EXPECT_TRUE(balloonsOnScreen().isEmpty());
+    EXPECT_FALSE(edit->KeloHint()->mostrando());
+}
+
+TEST_F(BalloonTest, FocusShowsItOnlyWhenAsked) {
+    focus(edit);
+    EXPECT_TRUE(balloonsOnScreen().isEmpty());
+    leave();
+    edit->KeloHint()->setMostrarHintAoEntrar(true);
+    focus(edit);
+    EXPECT_EQ(balloonsOnScreen().size(), 1);
+    leave();
+    EXPECT_TRUE(balloonsOnScreen().isEmpty());
+}
+
+TEST_F(BalloonTest, NothingShowsWithoutTextOrWhenInactive) {
+    edit->setToolTip(u("   "));
+    mouseEnters(edit);
+    EXPECT_TRUE(balloonsOnScreen().isEmpty());
+    edit->setToolTip(u("Informe a hora"));
+    edit->KeloHint()->setAtivo(false);
+    mouseEnters(edit);
+    EXPECT_TRUE(balloonsOnScreen().isEmpty());
+}
+
+TEST_F(BalloonTest, OneBalloonInTheWholeApplication) {
+    auto* second = new TKeloMaskEditBase(&window);
+    second->setGeometry(20, 100, 150, 24);
+    second->show();
+    second->setToolTip(u("Outro"));
+    second->KeloHint()->setAtivo(true);
+
+    mouseEnters(edit);
+    mouseEnters(second);
+    ASSERT_EQ(balloonsOnScreen().size(), 1);
+    EXPECT_EQ(balloonsOnScreen().front()->Dono(), second->KeloHint());
+    EXPECT_FALSE(edit->KeloHint()->mostrando());
+
+    // Destroying any hint closes every balloon.
+    mouseEnters(edit);
+    delete second;
+    EXPECT_TRUE(balloonsOnScreen().isEmpty());
+}
+
+struct SideCase {
+    const char* name;
+    TKeloAlign align;
+};
+
+class BalloonSideTest : public BalloonTest, public ::testing::WithParamInterface<SideCase> {};
+
+TEST_P(BalloonSideTest, StandsBesideTheEdit) {
+    edit->setGeometry(250, 150, 120, 24);
+    edit->KeloHint()->setAlign(GetParam().align);
+    edit->KeloHint()->setEspacamento(7);
+    mouseEnters(edit);
+    ASSERT_EQ(balloonsOnScreen().size(), 1);
+    const QRect balloon = balloonsOnScreen().front()->geometry();
+    const QRect field = screenRect(edit);
+    const int e = 7;
+    switch (GetParam().align) {
+    case aaRight:
+        EXPECT_EQ(balloon.left(), field.left() + field.width() + e);
+        EXPECT_EQ(balloon.top(), field.top());
+        break;
+    case aaLeft:
+        EXPECT_EQ(balloon.left() + balloon.width() + e, field.left());
+        EXPECT_EQ(balloon.top(), field.top());
+        break;
+    case aaBottom:
+        EXPECT_EQ(balloon.top(), field.top() + field.height() + e);
+        EXPECT_EQ(balloon.left(), field.left());
+        break;
+    case aaTop:
+        EXPECT_EQ(balloon.top() + balloon.height() + e + 4, field.top());
+        EXPECT_EQ(balloon.left(), field.left());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, BalloonSideTest,
+                         ::testing::Values(SideCase{"Right", aaRight}, SideCase{"Left", aaLeft},
+                                           SideCase{"Bottom", aaBottom}, SideCase{"Top", aaTop}),
+                         [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+
+struct LimitCase {
+    const char* name;
+    TKeloAlign align;
+    int screenX; // where the edit's left edge stands on the screen
+    uint maxWidth;
+    int limit;
+};
+
+class BalloonLimitTest : public BalloonTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(BalloonLimitTest, WrapsWithinTheRoomOnItsSide) {
+    const LimitCase& c = GetParam();
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    // Place the edit so that the room on the right is as the case needs.
+    const int windowX = window.mapToGlobal(QPoint(0, 0)).x();
+    edit->setGeometry(c.screenX - windowX, 150, 100, 24);
+    edit->KeloHint()->setAlign(c.align);
+    edit->KeloHint()->setMaxWidth(c.maxWidth);
+    QString words;
+    for (int i = 0; i < 200; ++i)
+        words += u("ab ");
+    edit->setToolTip(words);
+    mouseEnters(edit);
+    ASSERT_EQ(balloonsOnScreen().size(), 1);
+    const int width = balloonsOnScreen().front()->width();
+    const int word = QFontMetrics(balloonsOnScreen().front()->font()).horizontalAdvance(u("ab "));
+    EXPECT_LE(width, c.limit + 6) << "screen width " << screenWidth;
+    EXPECT_GT(width, c.limit - word) << "screen width " << screenWidth;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, BalloonLimitTest,
+    // The offscreen screen is 800 pixels wide.
+    ::testing::Values(LimitCase{"LeftEdgeGivesTheMinimum", aaLeft, 0, 500, 50},
+                      LimitCase{"WideRoomGivesTheMaximum", aaLeft, 720, 500, 500},
+                      LimitCase{"MaxWidthBelowTheRoom", aaRight, 400, 120, 120},
+                      LimitCase{"RoomBelowMaxWidth", aaRight, 500, 500, 200}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BalloonTest, PaintsItsTextTwoPixelsIn) {
+    edit->KeloHint()->setColor(relogio::clWhite);
+    edit->setToolTip(u("W&W"));
+    mouseEnters(edit);
+    ASSERT_EQ(balloonsOnScreen().size(), 1);
+    TKeloCustomHint* balloon = balloonsOnScreen().front();
+    const QImage image = balloon->grab().toImage();
+    const QColor background = relogio::toQColor(relogio::clWhite);
+    bool inkInset = false;
+    bool inkInside = false;
+    for (int y = 1; y < image.height() - 1; ++y) {
+        for (int x = 1; x < image.width() - 1; ++x) {
+            if (image.pixelColor(x, y) == background)
+                continue;
+            if (x < 3 || y < 3)
+                inkInset = true;
+            else
+                inkInside = true;
+        }
+    }
+    EXPECT_FALSE(inkInset);
+    EXPECT_TRUE(inkInside);
+}
+
+#include "KeloEditBaseTest.moc"

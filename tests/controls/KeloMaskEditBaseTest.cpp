@@ -1,0 +1,599 @@
+#include "KeloMaskEditBase.h"
+#include "KeloTestWindow.h"
+
+#include "DateTime.h"
+#include "Error.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cmath>
+#include <optional>
+
+using namespace kelo;
+using kelo::testing::KeloWindowTest;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// The message of the error `action` raises, or nothing when it raises none.
+template <typename Fn> std::optional<QString> errorOf(Fn&& action) {
+    try {
+        action();
+    } catch (const relogio::Error& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- typing and the key filters -------------------------------------------------------------------
+
+struct TypingCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    int maxLength;      // -1: the kind's default
+    int decimais;
+    const char* before; // text in the field when typing starts, all of it selected when selectAll
+    bool selectAll;
+    const char* keys;
+    const char* expected;
+};
+
+class TypingTest : public KeloWindowTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, FiltersWhatIsTyped) {
+    const TypingCase& c = GetParam();
+    edit->Configuracoes()->setTipoEdit(c.kind);
+    if (c.maxLength >= 0)
+        edit->setMaxLength(c.maxLength);
+    edit->Configuracoes()->setDecimais(c.decimais);
+    edit->setText(u(c.before));
+    focus(edit);
+    if (c.selectAll)
+        edit->selectAll();
+    else
+        edit->end(false);
+    QTest::keyClicks(edit, u(c.keys));
+    EXPECT_EQ(edit->text(), u(c.expected));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, TypingTest,
+    ::testing::Values(
+        TypingCase{"HoraMaxLength8", tpHora, 8, 0, "", false, "143000", "14:30:00"},
+        TypingCase{"HoraDefaultStopsAtMinutes", tpHora, -1, 0, "", false, "143000", "14:30"},
+        TypingCase{"HoraLettersSwallowed", tpHora, 8, 0, "", false, "1a4:b3", "14:3"},
+        TypingCase{"HoraAllSelectedStartsAgain", tpHora, 8, 0, "14:30:00", true, "0", "0"},
+        TypingCase{"ValorPointBecomesComma", tpValor, -1, 2, "", false, "1.5", "1,5"},
+        TypingCase{"ValorSecondCommaSwallowed", tpValor, -1, 2, "", false, "1,5,", "1,5"},
+        TypingCase{"ValorDecimalsFull", tpValor, -1, 2, "", false, "1,557", "1,55"},
+        TypingCase{"ValorLastPlacesReserved", tpValor, 6, 2, "", false, "12345,67", "123,67"},
+        TypingCase{"ValorNoLimitNoReserve", tpValor, 0, 2, "", false, "123456789", "123456789"},
+        TypingCase{"CodigoOnlyDigits", tpCodigo, -1, 0, "", false, "1,2.3a4", "1234"},
+        TypingCase{"PlacaFormsAsTyped", tpPlaca, -1, 0, "", false, "abc1234", "ABC-1234"},
+        TypingCase{"PlacaDigitFirstSwallowed", tpPlaca, -1, 0, "", false, "1", ""},
+        TypingCase{"PlacaFourthLetterSwallowed", tpPlaca, -1, 0, "", false, "abcd", "ABC"},
+        TypingCase{"PlacaHyphenPasses", tpPlaca, -1, 0, "", false, "-", "-"},
+        TypingCase{"DataFormsAsTyped", tpData, -1, 0, "", false, "25122018", "25/12/2018"},
+        TypingCase{"DataSlashSwallowed", tpData, -1, 0, "", false, "2/5", "25"},
+        TypingCase{"CompetenciaFormsAsTyped", tpCompetencia, -1, 0, "", false, "122018", "12/2018"},
+        TypingCase{"CepFormsAsTyped", tpCep, -1, 0, "", false, "12345678", "12345-678"},
+        TypingCase{"CepAllSelectedStartsAgain", tpCep, -1, 0, "12345", true, "6", "6"},
+        TypingCase{"CpfCnpjOnlyDigits", tpCpfCnpj, -1, 0, "", false, "1a.2-3", "123"},
+        TypingCase{"DataHoraFormsAsTyped", tpDataHora, -1, 0, "", false, "251220181430", "25/12/2018 14:30"},
+        TypingCase{"StringTakesAnythingInUpperCase", tpString, -1, 0, "", false, "a,b.1/", "A,B.1/"},
+        TypingCase{"TelefoneTakesAnything", tpTelefone, -1, 0, "", false, "(11) x", "(11) X"}),
+    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeloWindowTest, DigitTypedInsideADateGetsNoSlash) {
+    edit->Configuracoes()->setTipoEdit(tpData);
+    focus(edit);
+    QTest::keyClicks(edit, u("25"));
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), u("295"));
+}
+
+TEST_F(KeloWindowTest, SomenteNumerosFiltersEveryKind) {
+    edit->setSomenteNumeros(true);
+    focus(edit);
+    QTest::keyClicks(edit, u("a1b2"));
+    EXPECT_EQ(edit->text(), u("12"));
+}
+
+TEST_F(KeloWindowTest, CtrlCharactersOtherThanCopyPasteCutGoThroughTheFilter) {
+    // The CPF/CNPJ filter swallows Ctrl+A, the date filter lets it select all.
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj);
+    edit->setText(u("123"));
+    focus(edit);
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_FALSE(edit->hasSelectedText());
+
+    edit->Configuracoes()->setTipoEdit(tpData);
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->selectedText(), u("123"));
+}
+
+TEST_F(KeloWindowTest, CtrlVReachesThePasteOfAFilteredField) {
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj);
+    QGuiApplication::clipboard()->setText(u("111.111.111-11"));
+    focus(edit);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->text(), u("111.111.111-11"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// ---- focus, leaving and validation ----------------------------------------------------------------
+
+TEST_F(KeloWindowTest, LeavingATimeFieldWritesItInTheLongForm) {
+    edit->Configuracoes()->setTipoEdit(tpHora);
+    focus(edit);
+    QTest::keyClicks(edit, u("1430"));
+    leave();
+    // The field's limit binds typing only; the long form is longer than the default 5.
+    EXPECT_EQ(edit->text(), u("14:30:00"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(KeloWindowTest, EnterOnAnImpossibleTimeReportsAndKeepsTheFieldSelected) {
+    edit->setObjectName(u("edHora"));
+    edit->Configuracoes()->setTipoEdit(tpHora);
+    edit->setMaxLength(8);
+    focus(edit);
+    QTest::keyClicks(edit, u("2500"));
+    ASSERT_EQ(edit->text(), u("25:00"));
+    edit->end(false);
+
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    EXPECT_EQ(messages(), QStringList{u("Hora inválida. Verifique!")});
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), u("25:00"));
+    EXPECT_EQ(edit->selectedText(), u("25:00"));
+    EXPECT_FALSE(edit->Validou());
+}
+
+TEST_F(KeloWindowTest, EnterAndDownValidateAndTypingClearsValidou) {
+    edit->Configuracoes()->setTipoEdit(tpHora);
+    edit->setMaxLength(8);
+    focus(edit);
+    QTest::keyClicks(edit, u("0930"));
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_TRUE(edit->Validou());
+    EXPECT_EQ(edit->text(), u("09:30:00"));
+
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_FALSE(edit->Validou());
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(edit->Validou());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(KeloWindowTest, LeavingAnInvalidCpfIsSilentAndEnterThenReports) {
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj);
+    focus(edit);
+    QTest::keyClicks(edit, u("11111111112"));
+    leave();
+    EXPECT_EQ(edit->text(), u("11111111112"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(other->hasFocus());
+
+    focus(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{u("CPF/CNPJ inválido. Verifique!")});
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(KeloWindowTest, EnteringACpfFieldShowsTheBareDigitsSelected) {
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj);
+    edit->setAsString(u("11111111111"));
+    ASSERT_EQ(edit->text(), u("111.111.111-11"));
+    focus(edit);
+    EXPECT_EQ(edit->text(), u("11111111111"));
+    EXPECT_EQ(edit->selectedText(), u("11111111111"));
+    leave();
+    EXPECT_EQ(edit->text(), u("111.111.111-11"));
+}
+
+TEST_F(KeloWindowTest, LeavingARequiredEmptyFieldIsSilent) {
+    edit->Configuracoes()->Requerido()->setRequerido(true);
+    focus(edit);
+    leave();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(other->hasFocus());
+}
+
+TEST_F(KeloWindowTest, RequiredTelephoneWithTheEmptyLayoutIsEmpty) {
+    edit->Configuracoes()->setTipoEdit(tpTelefone);
+    edit->setAsString(QString());
+    ASSERT_EQ(edit->text(), u("(  )     - "));
+    edit->Configuracoes()->Requerido()->setRequerido(true);
+    EXPECT_TRUE(edit->IsEmpty());
+
+    EXPECT_EQ(errorOf([&] { edit->Validar(); }), u("Campo obrigatório. Favor preencher!"));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+
+    // And by the Enter key, as a person reaches it.
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{u("Campo obrigatório. Favor preencher!")});
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(KeloWindowTest, RequiredCodeIsEmptyOnlyOnceItHoldsZero) {
+    edit->Configuracoes()->setTipoEdit(tpCodigo);
+    edit->Configuracoes()->Requerido()->setRequerido(true);
+    EXPECT_FALSE(edit->IsEmpty());
+    focus(edit);
+    leave();
+    EXPECT_EQ(edit->text(), u("0"));
+    EXPECT_TRUE(edit->IsEmpty());
+}
+
+struct EmptyCase {
+    TKeloTipoEdit kind;
+    const char* text;
+    bool empty;
+};
+
+class IsEmptyTest : public KeloWindowTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(IsEmptyTest, DependsOnTheKind) {
+    edit->Configuracoes()->setTipoEdit(GetParam().kind);
+    edit->setText(u(GetParam().text));
+    EXPECT_EQ(edit->IsEmpty(), GetParam().empty) << int(GetParam().kind) << " '" << GetParam().text << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, IsEmptyTest,
+                         ::testing::Values(EmptyCase{tpCodigo, " 0 ", true}, EmptyCase{tpCodigo, "", false},
+                                           EmptyCase{tpCpfCnpj, "..-", true}, EmptyCase{tpCep, "1", false},
+                                           EmptyCase{tpData, "  /  /    ", true}, EmptyCase{tpData, " /  /    ", false},
+                                           EmptyCase{tpTelefone, "(  )     - ", true},
+                                           EmptyCase{tpHora, "__:__", true}, EmptyCase{tpHora, "  :  ", false},
+                                           EmptyCase{tpString, "\t \n", true}, EmptyCase{tpString, "0", false}));
+
+TEST_F(KeloWindowTest, AnErrorRevealsTheTabPageThatHoldsTheField) {
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(200, 20, 400, 200);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    tabs->addTab(first, u("Um"));
+    tabs->addTab(second, u("Dois"));
+    auto* field = new TKeloMaskEditBase(second);
+    field->Configuracoes()->Requerido()->setRequerido(true);
+    tabs->setCurrentWidget(first);
+    tabs->show();
+    ASSERT_FALSE(field->isVisible());
+
+    EXPECT_EQ(errorOf([&] { field->Validar(); }), u("Campo obrigatório. Favor preencher!"));
+    EXPECT_EQ(tabs->currentWidget(), second);
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(KeloWindowTest, AFieldUnderAHiddenPanelIsNotRevealedNorFocused) {
+    auto* panel = new QWidget(&window);
+    auto* field = new TKeloMaskEditBase(panel);
+    field->Configuracoes()->Requerido()->setRequerido(true);
+    panel->show();
+    panel->hide();
+    focus(other);
+    EXPECT_EQ(errorOf([&] { field->Validar(); }), u("Campo obrigatório. Favor preencher!"));
+    EXPECT_TRUE(other->hasFocus());
+}
+
+// ---- paste --------------------------------------------------------------------------------------
+
+enum class PasteWay { CtrlV, ShiftInsert, ContextMenu };
+
+struct PasteCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    int maxLength;
+    const char* clipboard;
+    const char* text;          // in the field afterwards
+    const char* clipboardThen; // on the clipboard afterwards
+    const char* message;       // nullptr: none
+};
+
+class PasteTest : public KeloWindowTest, public ::testing::WithParamInterface<PasteCase> {
+protected:
+    void paste(PasteWay way) {
+        switch (way) {
+        case PasteWay::CtrlV:
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Shift);
+            break;
+        case PasteWay::ShiftInsert:
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            QTest::keyClick(edit, Qt::Key_Control);
+            break;
+        case PasteWay::ContextMenu: {
+            // The menu pops up without blocking; pick its paste entry as a person would.
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(edit, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* pasteAction = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(u("&Paste")))
+                    pasteAction = action;
+            }
+            ASSERT_NE(pasteAction, nullptr);
+            menu->close();
+            pasteAction->trigger();
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(PasteTest, RewritesTheClipboardForTheKind) {
+    const PasteCase& c = GetParam();
+    edit->Configuracoes()->setTipoEdit(c.kind);
+    edit->setMaxLength(c.maxLength);
+    focus(edit);
+    for (PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::ContextMenu}) {
+        SCOPED_TRACE(int(way));
+        dialogs.messages.clear();
+        edit->setText(QString());
+        QGuiApplication::clipboard()->setText(u(c.clipboard));
+        paste(way);
+        EXPECT_EQ(edit->text(), u(c.text));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), u(c.clipboardThen));
+        if (c.message)
+            EXPECT_EQ(messages(), QStringList{u(c.message)});
+        else
+            EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(edit->hasFocus());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PasteTest,
+    ::testing::Values(
+        PasteCase{"CodigoCutThenDigits", tpCodigo, 10, "(11) 98765-4321", "1198765", "1198765", nullptr},
+        PasteCase{"CepFormatted", tpCep, 9, "12345678", "12345-678", "12345-678", nullptr},
+        PasteCase{"PlacaFormattedInUpperCase", tpPlaca, 8, "abc1234", "ABC-1234", "abc-1234", nullptr},
+        PasteCase{"CpfValid", tpCpfCnpj, 14, "111.111.111-11", "111.111.111-11", "111.111.111-11", nullptr},
+        PasteCase{"CpfRefused", tpCpfCnpj, 14, "111.111.111-12", "", "111.111.111-12", "CPF/CNPJ inválido. Verifique!"},
+        PasteCase{"DataRefused", tpData, 10, "31/02/2018", "", "31/02/2018", "Data inválida. Verifique!"},
+        PasteCase{"HoraRefused", tpHora, 8, "25:00", "", "25:00", "Hora inválida. Verifique!"},
+        PasteCase{"DataHoraRefused", tpDataHora, 16, "25/12/2018 25:00", "", "25/12/2018 25:00",
+                  "Data/Hora Inválida. Verifique!"},
+        PasteCase{"ValorRefused", tpValor, 16, "12a", "", "12a", "Valor inválido. Verifique!"},
+        PasteCase{"ValorAccepted", tpValor, 16, "1234,56", "1234,56", "1234,56", nullptr},
+        PasteCase{"ChaveWithSpacesRefusedAfterTheCut", tpChaveNFe, 44,
+                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0010",
+                  "", "351805123456780001995500100000000110", "Chave da nota fiscal inválida!"},
+        PasteCase{"StringUntouched", tpString, 0, "abc", "ABC", "abc", nullptr}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeloWindowTest, PasteFillsOnlyTheRoomLeft) {
+    edit->Configuracoes()->setTipoEdit(tpString);
+    edit->setMaxLength(6);
+    edit->setText(u("ABCD"));
+    focus(edit);
+    edit->end(false);
+    QGuiApplication::clipboard()->setText(u("xyz"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->text(), u("ABCDXY"));
+}
+
+// ---- typed values ------------------------------------------------------------------------------
+
+struct AsStringCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    int decimais;
+    const char* value;
+    const char* text;
+};
+
+class AsStringTest : public KeloWindowTest, public ::testing::WithParamInterface<AsStringCase> {};
+
+TEST_P(AsStringTest, WritesTheKindsNormalForm) {
+    const AsStringCase& c = GetParam();
+    edit->Configuracoes()->setTipoEdit(c.kind);
+    edit->Configuracoes()->setDecimais(c.decimais);
+    edit->setText(u("anterior"));
+    edit->setAsString(u(c.value));
+    EXPECT_EQ(edit->text(), u(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AsStringTest,
+    ::testing::Values(AsStringCase{"CodigoLeadingZeros", tpCodigo, 0, "007", "7"},
+                      AsStringCase{"CodigoNotANumber", tpCodigo, 0, "12a", "0"},
+                      AsStringCase{"CodigoBlank", tpCodigo, 0, "", "0"},
+                      AsStringCase{"CodigoBeyond32Bits", tpCodigo, 0, "9999999999", "0"},
+                      AsStringCase{"ValorTwoDecimals", tpValor, 2, "1234,5", "1234,50"},
+                      AsStringCase{"ValorNotANumber", tpValor, 2, "abc", "0,00"},
+                      AsStringCase{"ValorGeneralForm", tpValor, 0, "1234,50", "1234,5"},
+                      AsStringCase{"ValorHuge", tpValor, 0, "1e20", "1E20"},
+                      AsStringCase{"DataKept", tpData, 0, "25/12/2018", "25/12/2018"},
+                      AsStringCase{"DataBlankLeavesText", tpData, 0, "  ", "ANTERIOR"},
+                      AsStringCase{"HoraLongForm", tpHora, 0, "14:30", "14:30:00"},
+                      AsStringCase{"DataHoraLongForm", tpDataHora, 0, "25/12/2018 14:30", "25/12/2018 14:30:00"},
+                      AsStringCase{"DataHoraMidnight", tpDataHora, 0, "25/12/2018", "25/12/2018"},
+                      AsStringCase{"CompetenciaKept", tpCompetencia, 0, "01/2018", "01/2018"},
+                      AsStringCase{"CpfFormatted", tpCpfCnpj, 0, "11111111111", "111.111.111-11"},
+                      AsStringCase{"CepFormatted", tpCep, 0, "12345678", "12345-678"},
+                      AsStringCase{"PlacaBlank", tpPlaca, 0, "", "   -    "},
+                      AsStringCase{"TelefoneBlank", tpTelefone, 0, "", "(  )     - "},
+                      AsStringCase{"StringInUpperCase", tpString, 0, "abc", "ABC"}),
+    [](const ::testing::TestParamInfo<AsStringCase>& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    const char* value;
+    const char* message;
+};
+
+class RefusalTest : public KeloWindowTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, RaisesAndKeepsTheText) {
+    const RefusalCase& c = GetParam();
+    edit->Configuracoes()->setTipoEdit(c.kind);
+    edit->setMaxLength(50);
+    edit->setText(u("ANTERIOR"));
+    EXPECT_EQ(errorOf([&] { edit->setAsString(u(c.value)); }), u(c.message));
+    EXPECT_EQ(edit->text(), u("ANTERIOR"));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), u("ANTERIOR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RefusalTest,
+    ::testing::Values(RefusalCase{"Data", tpData, "31/02/2018", "Data inválida. Verifique!"},
+                      RefusalCase{"Hora", tpHora, "24:00", "Hora inválida. Verifique!"},
+                      RefusalCase{"DataHora", tpDataHora, "25/12/2018 25:00", "Data/Hora Inválida. Verifique!"},
+                      RefusalCase{"Chave43Digits", tpChaveNFe, "3518051234567800019955001000000011000000010",
+                                  "Chave da nota fiscal inválida!"},
+                      // A letter among the first 43 characters is a wrong key, not a conversion failure.
+                      RefusalCase{"ChaveWithALetter", tpChaveNFe, "A5180512345678000199550010000000110000000109",
+                                  "Chave da nota fiscal inválida!"},
+                      RefusalCase{"Competencia", tpCompetencia, "13/2018", "Competência inválida. Verifique!"},
+                      RefusalCase{"Cpf", tpCpfCnpj, "111.111.111-12", "CPF/CNPJ inválido. Verifique!"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeloWindowTest, RequiredBlankIsRefusedButARequiredZeroIsWritten) {
+    edit->Configuracoes()->setTipoEdit(tpData);
+    edit->Configuracoes()->Requerido()->setRequerido(true);
+    EXPECT_EQ(errorOf([&] { edit->setAsString(u("   ")); }), u("Campo obrigatório. Favor preencher!"));
+    edit->setAsInteger(0);
+    EXPECT_EQ(edit->text(), u("0"));
+}
+
+TEST_F(KeloWindowTest, TimeValues) {
+    edit->Configuracoes()->setTipoEdit(tpHora);
+    edit->setMaxLength(8);
+    edit->setText(u("14:30:00"));
+    EXPECT_NEAR(edit->AsTime(), 14.5 / 24, 1e-12);
+
+    // The day and the fractions of a second are dropped.
+    edit->setAsTime(relogio::encodeDateTime(QDate(2026, 12, 16), QTime(14, 5, 9, 730)));
+    EXPECT_EQ(edit->text(), u("14:05:09"));
+    EXPECT_NEAR(edit->AsTime(), (14 * 3600 + 5 * 60 + 9) / 86400.0, 1e-12);
+}
+
+TEST_F(KeloWindowTest, DateValuesOfAFreeTextField) {
+    edit->setText(u("abc"));
+    EXPECT_EQ(errorOf([&] { edit->AsDate(); }), u("Data inválida. Verifique!"));
+    EXPECT_EQ(errorOf([&] { edit->AsDateTime(); }), u("Data inválida. Verifique!"));
+    EXPECT_EQ(edit->AsInteger(), 0);
+    EXPECT_EQ(edit->AsFloat(), 0.0);
+
+    const relogio::TDateTime christmas = relogio::encodeDateTime(QDate(2018, 12, 25), QTime(14, 30));
+    edit->setAsDateTime(christmas);
+    EXPECT_EQ(edit->text(), u("25/12/2018 14:30:00"));
+    EXPECT_DOUBLE_EQ(edit->AsDateTime(), christmas);
+    edit->setAsDate(christmas);
+    EXPECT_EQ(edit->text(), u("25/12/2018"));
+    EXPECT_DOUBLE_EQ(edit->AsDate(), relogio::fromDate(QDate(2018, 12, 25)));
+}
+
+TEST_F(KeloWindowTest, NumberValues) {
+    edit->Configuracoes()->setTipoEdit(tpValor);
+    edit->Configuracoes()->setDecimais(2);
+    edit->setAsFloat(0.1);
+    EXPECT_EQ(edit->text(), u("0,10"));
+    EXPECT_DOUBLE_EQ(edit->AsFloat(), 0.1);
+
+    edit->Configuracoes()->setTipoEdit(tpString);
+    edit->setAsLargeInt(-9000000000LL);
+    EXPECT_EQ(edit->AsLargeInt(), -9000000000LL);
+    EXPECT_EQ(edit->AsInteger(), 0); // beyond 32 bits
+    edit->setAsInteger(-42);
+    EXPECT_EQ(edit->AsInteger(), -42);
+    edit->setAsFloat(0.00001);
+    EXPECT_EQ(edit->text(), u("0,00001"));
+    edit->setAsFloat(-1.5e-7);
+    EXPECT_EQ(edit->text(), u("-1,5E-7"));
+}
+
+TEST_F(KeloWindowTest, CurrencyValuesAreExactToFourDecimals) {
+    edit->setAsCurrency(Currency::fromScaled(12345000));
+    EXPECT_EQ(edit->text(), u("1234,5"));
+    edit->setText(u("922337203685477,5807"));
+    EXPECT_EQ(edit->AsCurrency(), Currency::fromScaled(9223372036854775807LL));
+    edit->setText(u("-0,00005"));
+    EXPECT_EQ(edit->AsCurrency(), Currency::fromScaled(-1));
+    edit->setText(u("922337203685478"));
+    EXPECT_EQ(edit->AsCurrency(), Currency{}); // out of range
+    edit->setText(u("1.234,50"));
+    EXPECT_EQ(edit->AsCurrency(), Currency{});
+}
+
+// ---- width, names of parts, propagation -------------------------------------------------------------
+
+TEST_F(KeloWindowTest, AutomaticWidthCountsTheFormattersSeparators) {
+    auto* plain = new TKeloMaskEditBase(&window);
+    plain->setMaxLength(18);
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj); // MaxLength 14, four separators
+    EXPECT_EQ(edit->width(), plain->width());
+
+    plain->setMaxLength(0);
+    auto* fifty = new TKeloMaskEditBase(&window);
+    fifty->setMaxLength(50);
+    EXPECT_EQ(plain->width(), fifty->width());
+
+    // A larger font makes the same field wider.
+    const int before = fifty->width();
+    QFont larger = fifty->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    fifty->setFont(larger);
+    EXPECT_GT(fifty->width(), before);
+}
+
+class ThrowingPart : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabledOrFail)
+
+public:
+    using QWidget::QWidget;
+    void setEnabledOrFail(bool) { throw relogio::Error(u("recusado")); }
+};
+
+TEST_F(KeloWindowTest, EnabledAndVisibleReachAnOwnedLabel) {
+    auto* label = new QLabel(u("Hora"), &window);
+    addOwnedComponent(edit, label);
+
+    edit->setEnabled(false);
+    EXPECT_FALSE(label->isEnabled());
+    edit->setEnabled(true);
+    EXPECT_TRUE(label->isEnabled());
+    edit->hide();
+    EXPECT_TRUE(label->isHidden());
+    edit->show();
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(KeloWindowTest, APropagationFailureNamesTheComponentsClass) {
+    auto* part = new ThrowingPart(&window);
+    addOwnedComponent(edit, part);
+    EXPECT_EQ(errorOf([&] { edit->PropagarPropriedade(edit, u("Enabled"), false); }), u("ThrowingPart  recusado"));
+
+    // Raised inside Qt's event handling, it reaches the general error report.
+    edit->setEnabled(false);
+    EXPECT_EQ(messages(), QStringList{u("ThrowingPart  recusado")});
+}
+
+#include "KeloMaskEditBaseTest.moc"
