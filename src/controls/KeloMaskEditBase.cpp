@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -693,6 +694,15 @@ void TKeloMaskEditBase::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void TKeloMaskEditBase::mouseReleaseEvent(QMouseEvent* event) {
+    // The X11 selection paste of the middle button would pass by the key filters and the paste rules.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -160,6 +160,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
     /// The character a key makes (control characters included), or a null one for keys that make none.
     static QChar typedChar(const QKeyEvent* event);

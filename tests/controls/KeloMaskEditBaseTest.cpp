@@ -596,4 +596,52 @@ TEST_F(KeloWindowTest, APropagationFailureNamesTheComponentsClass) {
     EXPECT_EQ(messages(), QStringList{u("ThrowingPart  recusado")});
 }
 
+// ---- descendants ----------------------------------------------------------------------------------
+
+// Replaces the error operation, the text getter and a filter, as a descendant may.
+class RecordingEdit : public TKeloMaskEditBase {
+public:
+    using TKeloMaskEditBase::TKeloMaskEditBase;
+    QStringList errors;
+    QString shownText;
+
+    QString AsString() override { return shownText.isEmpty() ? TKeloMaskEditBase::AsString() : shownText; }
+
+protected:
+    void GerarErro(const QString& message) override { errors << message; }
+    void FiltrarTeclaHora(QChar& key) override {
+        if (key == u'h')
+            key = u':';
+    }
+};
+
+TEST_F(KeloWindowTest, DescendantsReplaceTheVirtualOperations) {
+    auto* field = new RecordingEdit(&window);
+    field->Configuracoes()->setTipoEdit(tpHora);
+    field->show();
+    focus(field);
+    QTest::keyClicks(field, u("25h00"));
+    EXPECT_EQ(field->text(), u("25:00"));
+
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->errors, QStringList{u("Hora inválida. Verifique!")});
+    EXPECT_TRUE(field->Validou()); // the replaced error operation did not stop Validar
+    EXPECT_TRUE(messages().isEmpty());
+
+    field->shownText = u("06:00");
+    EXPECT_NEAR(field->AsTime(), 0.25, 1e-12);
+}
+
+TEST_F(KeloWindowTest, ANewParentMakesAFlatUpperCaseField) {
+    edit->setCharCase(TKeloMaskEditBase::ecNormal);
+    edit->setCtl3D(true);
+    edit->setText(u("abc"));
+    EXPECT_EQ(edit->text(), u("abc"));
+    auto* panel = new QWidget(&window);
+    edit->setParent(panel);
+    EXPECT_EQ(edit->CharCase(), TKeloMaskEditBase::ecUpperCase);
+    EXPECT_FALSE(edit->Ctl3D());
+    EXPECT_EQ(edit->text(), u("ABC"));
+}
+
 #include "KeloMaskEditBaseTest.moc"
