@@ -102,7 +102,9 @@ void reportEventError(const Error& error) {
     relogio::dialogs().showMessage(relogio::applicationTitle(), error.message(), relogio::MessageIcon::Error);
 }
 
-void setEventErrorReport(std::function<void(const Error&)> report) { installedReport() = std::move(report); }
+void setEventErrorReport(std::function<void(const Error&)> report) {
+    installedReport() = std::move(report);
+}
 
 int defaultFontBorderMargin() {
     const QFont font = QApplication::font();
@@ -164,7 +166,8 @@ TKeloEditColorOnFocus::TKeloEditColorOnFocus(QObject* owner) : QObject(owner) {
 // ---------------------------------------------------------------------------------------------------
 // TKeloConfiguracoes
 
-TKeloConfiguracoes::TKeloConfiguracoes(QObject* owner) : QObject(owner), fEdit(qobject_cast<TKeloMaskEditBase*>(owner)) {
+TKeloConfiguracoes::TKeloConfiguracoes(QObject* owner)
+    : QObject(owner), fEdit(qobject_cast<TKeloMaskEditBase*>(owner)) {
     if (!fEdit)
         throw Error(QStringLiteral("AOwner necessita ser TKeloMaskEditBase"));
     connect(this, &QObject::objectNameChanged, this, &TKeloConfiguracoes::nameParts);
@@ -288,9 +291,13 @@ TKeloHint::TKeloHint(QObject* owner) : QObject(checkedOwner(owner)) {
     fBorder = defaultFontBorderMargin();
 }
 
-TKeloHint::~TKeloHint() { hideAllHints(); }
+TKeloHint::~TKeloHint() {
+    hideAllHints();
+}
 
-QWidget* TKeloHint::ownerWidget() const { return qobject_cast<QWidget*>(parent()); }
+QWidget* TKeloHint::ownerWidget() const {
+    return qobject_cast<QWidget*>(parent());
+}
 
 void TKeloHint::setMaxWidth(uint value) {
     constexpr uint Min = 50;

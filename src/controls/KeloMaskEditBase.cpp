@@ -38,8 +38,12 @@ const QString MsgCompetencia = QStringLiteral("Competência inválida. Verifique
 const QString MsgChaveNFe = QStringLiteral("Chave da nota fiscal inválida!");
 const QString MsgValor = QStringLiteral("Valor inválido. Verifique!");
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 constexpr char16_t Backspace = 8;
 constexpr char16_t Del = 127;
@@ -287,7 +291,9 @@ void TKeloMaskEditBase::KeloReCreateWnd() {
 // ---------------------------------------------------------------------------------------------------
 // Simple properties
 
-int TKeloMaskEditBase::Length() const { return int(text().size()); }
+int TKeloMaskEditBase::Length() const {
+    return int(text().size());
+}
 
 int TKeloMaskEditBase::LengthTrim() const {
     const QString value = text();
@@ -331,7 +337,9 @@ QString TKeloMaskEditBase::applyCharCase(const QString& value) const {
     return value;
 }
 
-void TKeloMaskEditBase::setText(const QString& value) { QLineEdit::setText(applyCharCase(value)); }
+void TKeloMaskEditBase::setText(const QString& value) {
+    QLineEdit::setText(applyCharCase(value));
+}
 
 void TKeloMaskEditBase::setCharCase(TEditCharCase value) {
     fCharCase = value;
@@ -354,7 +362,9 @@ void TKeloMaskEditBase::setMaxLength(int value) {
     resize(measured + allowance, height());
 }
 
-void TKeloMaskEditBase::AjustarLargura() { setMaxLength(fMaxLength); }
+void TKeloMaskEditBase::AjustarLargura() {
+    setMaxLength(fMaxLength);
+}
 
 void TKeloMaskEditBase::applyColors() {
     QPalette colors = palette();
@@ -398,7 +408,9 @@ void TKeloMaskEditBase::fontChanged() {
         fConfiguracoes->Requerido()->setBackupColor();
 }
 
-void TKeloMaskEditBase::setCtl3D(bool value) { fCtl3D = value; }
+void TKeloMaskEditBase::setCtl3D(bool value) {
+    fCtl3D = value;
+}
 
 void TKeloMaskEditBase::setParentCtl3D(bool value) {
     if (value == fParentCtl3D)
@@ -416,7 +428,9 @@ void TKeloMaskEditBase::setParentColor(bool value) {
     guarded([&] { PropagarPropriedade(this, QStringLiteral("parentcolor"), value); });
 }
 
-bool TKeloMaskEditBase::ParentFont() const { return !testAttribute(Qt::WA_SetFont); }
+bool TKeloMaskEditBase::ParentFont() const {
+    return !testAttribute(Qt::WA_SetFont);
+}
 
 void TKeloMaskEditBase::setParentFont(bool value) {
     if (value == ParentFont())
@@ -534,7 +548,8 @@ void TKeloMaskEditBase::focusInEvent(QFocusEvent* event) {
 
 void TKeloMaskEditBase::focusOutEvent(QFocusEvent* event) {
     // A popup (the context menu) or another window taking the focus is no leaving of the field.
-    if (fEntered && event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+    if (fEntered && event->reason() != Qt::PopupFocusReason &&
+        event->reason() != Qt::ActiveWindowFocusReason) {
         fEntered = false;
         guarded([this] { doExit(); });
     }
@@ -830,8 +845,12 @@ void TKeloMaskEditBase::appendText(const QString& suffix) {
 
 namespace {
 // The start of the selection, or the caret when nothing is selected.
-int selStart(const QLineEdit* edit) { return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition(); }
-bool wholeTextSelected(const QLineEdit* edit) { return edit->selectedText().size() == edit->text().size(); }
+int selStart(const QLineEdit* edit) {
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+bool wholeTextSelected(const QLineEdit* edit) {
+    return edit->selectedText().size() == edit->text().size();
+}
 } // namespace
 
 void TKeloMaskEditBase::FiltrarTeclaNumero(QChar& key) {
@@ -985,7 +1004,9 @@ void TKeloMaskEditBase::FiltrarTeclaDataHora(QChar& key) {
 // ---------------------------------------------------------------------------------------------------
 // Typed values
 
-QString TKeloMaskEditBase::AsString() { return text(); }
+QString TKeloMaskEditBase::AsString() {
+    return text();
+}
 
 void TKeloMaskEditBase::setAsString(const QString& value) {
     const relogio::FormatSettings& settings = relogio::formatSettings();
@@ -1072,7 +1093,9 @@ TDateTime TKeloMaskEditBase::AsDate() {
     return *date;
 }
 
-void TKeloMaskEditBase::setAsDate(TDateTime value) { setAsString(relogio::dateToStr(value)); }
+void TKeloMaskEditBase::setAsDate(TDateTime value) {
+    setAsString(relogio::dateToStr(value));
+}
 
 TDateTime TKeloMaskEditBase::AsTime() {
     const QString value = AsString();
@@ -1084,7 +1107,9 @@ TDateTime TKeloMaskEditBase::AsTime() {
     return *time;
 }
 
-void TKeloMaskEditBase::setAsTime(TDateTime value) { setAsString(relogio::timeToStr(value)); }
+void TKeloMaskEditBase::setAsTime(TDateTime value) {
+    setAsString(relogio::timeToStr(value));
+}
 
 TDateTime TKeloMaskEditBase::AsDateTime() {
     const QString value = AsString();
@@ -1096,19 +1121,29 @@ TDateTime TKeloMaskEditBase::AsDateTime() {
     return *dateTime;
 }
 
-void TKeloMaskEditBase::setAsDateTime(TDateTime value) { setAsString(relogio::dateTimeToStr(value)); }
+void TKeloMaskEditBase::setAsDateTime(TDateTime value) {
+    setAsString(relogio::dateTimeToStr(value));
+}
 
-double TKeloMaskEditBase::AsFloat() { return ValidarValor(AsString(), relogio::formatSettings()).value_or(0.0); }
+double TKeloMaskEditBase::AsFloat() {
+    return ValidarValor(AsString(), relogio::formatSettings()).value_or(0.0);
+}
 
 void TKeloMaskEditBase::setAsFloat(double value) {
     setAsString(floatToStr(value, relogio::formatSettings().decimalSeparator));
 }
 
-int TKeloMaskEditBase::AsInteger() { return readWholeNumber<qint32>(AsString()).value_or(0); }
+int TKeloMaskEditBase::AsInteger() {
+    return readWholeNumber<qint32>(AsString()).value_or(0);
+}
 
-void TKeloMaskEditBase::setAsInteger(int value) { setAsLargeInt(value); }
+void TKeloMaskEditBase::setAsInteger(int value) {
+    setAsLargeInt(value);
+}
 
-qint64 TKeloMaskEditBase::AsLargeInt() { return readWholeNumber<qint64>(AsString()).value_or(0); }
+qint64 TKeloMaskEditBase::AsLargeInt() {
+    return readWholeNumber<qint64>(AsString()).value_or(0);
+}
 
 void TKeloMaskEditBase::setAsLargeInt(qint64 value) {
     if (value == 0 && fConfiguracoes->Requerido()->Requerido()) {

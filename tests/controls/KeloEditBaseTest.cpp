@@ -15,7 +15,9 @@ using kelo::testing::KeloWindowTest;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 template <typename Fn> std::optional<QString> errorOf(Fn&& action) {
     try {
@@ -35,7 +37,9 @@ QList<TKeloCustomHint*> balloonsOnScreen() {
     return balloons;
 }
 
-QRect screenRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
+QRect screenRect(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
 
 } // namespace
 
@@ -143,7 +147,8 @@ TEST_F(KeloWindowTest, ANewKindClearsMensagemVazioBelowTheEdit) {
 
 TEST(KeloSettings, OwnersAreChecked) {
     QObject plain;
-    EXPECT_EQ(errorOf([&] { TKeloConfiguracoes settings(&plain); }), u("AOwner necessita ser TKeloMaskEditBase"));
+    EXPECT_EQ(errorOf([&] { TKeloConfiguracoes settings(&plain); }),
+              u("AOwner necessita ser TKeloMaskEditBase"));
     EXPECT_TRUE(plain.children().isEmpty());
     EXPECT_EQ(errorOf([&] { TKeloHint hint(nullptr); }), u("AOwner nil ou diferente de TControl"));
     EXPECT_EQ(errorOf([&] { TKeloHint hint(&plain); }), u("AOwner nil ou diferente de TControl"));
@@ -235,7 +240,8 @@ protected:
     }
 
     static void mouseEnters(QWidget* widget) {
-        QEnterEvent enter(QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), widget->mapToGlobal(QPointF(2, 2)));
+        QEnterEvent enter(QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
+                          widget->mapToGlobal(QPointF(2, 2)));
         QCoreApplication::sendEvent(widget, &enter);
     }
     static void mouseLeaves(QWidget* widget) {
@@ -333,7 +339,9 @@ TEST_P(BalloonSideTest, StandsBesideTheEdit) {
 INSTANTIATE_TEST_SUITE_P(Sides, BalloonSideTest,
                          ::testing::Values(SideCase{"Right", aaRight}, SideCase{"Left", aaLeft},
                                            SideCase{"Bottom", aaBottom}, SideCase{"Top", aaTop}),
-                         [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SideCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct LimitCase {
     const char* name;
@@ -365,14 +373,15 @@ TEST_P(BalloonLimitTest, WrapsWithinTheRoomOnItsSide) {
     EXPECT_GT(width, c.limit - word) << "screen width " << screenWidth;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, BalloonLimitTest,
-    // The offscreen screen is 800 pixels wide.
-    ::testing::Values(LimitCase{"LeftEdgeGivesTheMinimum", aaLeft, 0, 500, 50},
-                      LimitCase{"WideRoomGivesTheMaximum", aaLeft, 720, 500, 500},
-                      LimitCase{"MaxWidthBelowTheRoom", aaRight, 400, 120, 120},
-                      LimitCase{"RoomBelowMaxWidth", aaRight, 500, 500, 200}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, BalloonLimitTest,
+                         // The offscreen screen is 800 pixels wide.
+                         ::testing::Values(LimitCase{"LeftEdgeGivesTheMinimum", aaLeft, 0, 500, 50},
+                                           LimitCase{"WideRoomGivesTheMaximum", aaLeft, 720, 500, 500},
+                                           LimitCase{"MaxWidthBelowTheRoom", aaRight, 400, 120, 120},
+                                           LimitCase{"RoomBelowMaxWidth", aaRight, 500, 500, 200}),
+                         [](const ::testing::TestParamInfo<LimitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BalloonTest, PaintsItsTextTwoPixelsIn) {
     edit->KeloHint()->setColor(relogio::clWhite);

@@ -20,7 +20,9 @@ using kelo::testing::KeloWindowTest;
 
 namespace {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // The message of the error `action` raises, or nothing when it raises none.
 template <typename Fn> std::optional<QString> errorOf(Fn&& action) {
@@ -39,7 +41,7 @@ template <typename Fn> std::optional<QString> errorOf(Fn&& action) {
 struct TypingCase {
     const char* name;
     TKeloTipoEdit kind;
-    int maxLength;      // -1: the kind's default
+    int maxLength; // -1: the kind's default
     int decimais;
     const char* before; // text in the field when typing starts, all of it selected when selectAll
     bool selectAll;
@@ -259,13 +261,14 @@ TEST_P(IsEmptyTest, DependsOnTheKind) {
     EXPECT_EQ(edit->IsEmpty(), GetParam().empty) << int(GetParam().kind) << " '" << GetParam().text << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, IsEmptyTest,
-                         ::testing::Values(EmptyCase{tpCodigo, " 0 ", true}, EmptyCase{tpCodigo, "", false},
-                                           EmptyCase{tpCpfCnpj, "..-", true}, EmptyCase{tpCep, "1", false},
-                                           EmptyCase{tpData, "  /  /    ", true}, EmptyCase{tpData, " /  /    ", false},
-                                           EmptyCase{tpTelefone, "(  )     - ", true},
-                                           EmptyCase{tpHora, "__:__", true}, EmptyCase{tpHora, "  :  ", false},
-                                           EmptyCase{tpString, "\t \n", true}, EmptyCase{tpString, "0", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IsEmptyTest,
+    ::testing::Values(EmptyCase{tpCodigo, " 0 ", true}, EmptyCase{tpCodigo, "", false},
+                      EmptyCase{tpCpfCnpj, "..-", true}, EmptyCase{tpCep, "1", false},
+                      EmptyCase{tpData, "  /  /    ", true}, EmptyCase{tpData, " /  /    ", false},
+                      EmptyCase{tpTelefone, "(  )     - ", true}, EmptyCase{tpHora, "__:__", true},
+                      EmptyCase{tpHora, "  :  ", false}, EmptyCase{tpString, "\t \n", true},
+                      EmptyCase{tpString, "0", false}));
 
 TEST_F(KeloWindowTest, AnErrorRevealsTheTabPageThatHoldsTheField) {
     auto* tabs = new QTabWidget(&window);
@@ -370,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"CepFormatted", tpCep, 9, "12345678", "12345-678", "12345-678", nullptr},
         PasteCase{"PlacaFormattedInUpperCase", tpPlaca, 8, "abc1234", "ABC-1234", "abc-1234", nullptr},
         PasteCase{"CpfValid", tpCpfCnpj, 14, "111.111.111-11", "111.111.111-11", "111.111.111-11", nullptr},
-        PasteCase{"CpfRefused", tpCpfCnpj, 14, "111.111.111-12", "", "111.111.111-12", "CPF/CNPJ inválido. Verifique!"},
+        PasteCase{"CpfRefused", tpCpfCnpj, 14, "111.111.111-12", "", "111.111.111-12",
+                  "CPF/CNPJ inválido. Verifique!"},
         PasteCase{"DataRefused", tpData, 10, "31/02/2018", "", "31/02/2018", "Data inválida. Verifique!"},
         PasteCase{"HoraRefused", tpHora, 8, "25:00", "", "25:00", "Hora inválida. Verifique!"},
         PasteCase{"DataHoraRefused", tpDataHora, 16, "25/12/2018 25:00", "", "25/12/2018 25:00",
@@ -378,8 +382,8 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"ValorRefused", tpValor, 16, "12a", "", "12a", "Valor inválido. Verifique!"},
         PasteCase{"ValorAccepted", tpValor, 16, "1234,56", "1234,56", "1234,56", nullptr},
         PasteCase{"ChaveWithSpacesRefusedAfterTheCut", tpChaveNFe, 44,
-                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0010",
-                  "", "351805123456780001995500100000000110", "Chave da nota fiscal inválida!"},
+                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0010", "",
+                  "351805123456780001995500100000000110", "Chave da nota fiscal inválida!"},
         PasteCase{"StringUntouched", tpString, 0, "abc", "ABC", "abc", nullptr}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
@@ -429,7 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AsStringCase{"DataKept", tpData, 0, "25/12/2018", "25/12/2018"},
                       AsStringCase{"DataBlankLeavesText", tpData, 0, "  ", "ANTERIOR"},
                       AsStringCase{"HoraLongForm", tpHora, 0, "14:30", "14:30:00"},
-                      AsStringCase{"DataHoraLongForm", tpDataHora, 0, "25/12/2018 14:30", "25/12/2018 14:30:00"},
+                      AsStringCase{"DataHoraLongForm", tpDataHora, 0, "25/12/2018 14:30",
+                                   "25/12/2018 14:30:00"},
                       AsStringCase{"DataHoraMidnight", tpDataHora, 0, "25/12/2018", "25/12/2018"},
                       AsStringCase{"CompetenciaKept", tpCompetencia, 0, "01/2018", "01/2018"},
                       AsStringCase{"CpfFormatted", tpCpfCnpj, 0, "11111111111", "111.111.111-11"},
@@ -461,16 +466,17 @@ TEST_P(RefusalTest, RaisesAndKeepsTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RefusalTest,
-    ::testing::Values(RefusalCase{"Data", tpData, "31/02/2018", "Data inválida. Verifique!"},
-                      RefusalCase{"Hora", tpHora, "24:00", "Hora inválida. Verifique!"},
-                      RefusalCase{"DataHora", tpDataHora, "25/12/2018 25:00", "Data/Hora Inválida. Verifique!"},
-                      RefusalCase{"Chave43Digits", tpChaveNFe, "3518051234567800019955001000000011000000010",
-                                  "Chave da nota fiscal inválida!"},
-                      // A letter among the first 43 characters is a wrong key, not a conversion failure.
-                      RefusalCase{"ChaveWithALetter", tpChaveNFe, "A5180512345678000199550010000000110000000109",
-                                  "Chave da nota fiscal inválida!"},
-                      RefusalCase{"Competencia", tpCompetencia, "13/2018", "Competência inválida. Verifique!"},
-                      RefusalCase{"Cpf", tpCpfCnpj, "111.111.111-12", "CPF/CNPJ inválido. Verifique!"}),
+    ::testing::Values(
+        RefusalCase{"Data", tpData, "31/02/2018", "Data inválida. Verifique!"},
+        RefusalCase{"Hora", tpHora, "24:00", "Hora inválida. Verifique!"},
+        RefusalCase{"DataHora", tpDataHora, "25/12/2018 25:00", "Data/Hora Inválida. Verifique!"},
+        RefusalCase{"Chave43Digits", tpChaveNFe, "3518051234567800019955001000000011000000010",
+                    "Chave da nota fiscal inválida!"},
+        // A letter among the first 43 characters is a wrong key, not a conversion failure.
+        RefusalCase{"ChaveWithALetter", tpChaveNFe, "A5180512345678000199550010000000110000000109",
+                    "Chave da nota fiscal inválida!"},
+        RefusalCase{"Competencia", tpCompetencia, "13/2018", "Competência inválida. Verifique!"},
+        RefusalCase{"Cpf", tpCpfCnpj, "111.111.111-12", "CPF/CNPJ inválido. Verifique!"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeloWindowTest, RequiredBlankIsRefusedButARequiredZeroIsWritten) {
@@ -589,7 +595,8 @@ TEST_F(KeloWindowTest, EnabledAndVisibleReachAnOwnedLabel) {
 TEST_F(KeloWindowTest, APropagationFailureNamesTheComponentsClass) {
     auto* part = new ThrowingPart(&window);
     addOwnedComponent(edit, part);
-    EXPECT_EQ(errorOf([&] { edit->PropagarPropriedade(edit, u("Enabled"), false); }), u("ThrowingPart  recusado"));
+    EXPECT_EQ(errorOf([&] { edit->PropagarPropriedade(edit, u("Enabled"), false); }),
+              u("ThrowingPart  recusado"));
 
     // Raised inside Qt's event handling, it reaches the general error report.
     edit->setEnabled(false);
