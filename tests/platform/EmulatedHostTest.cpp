@@ -1,0 +1,291 @@
+// The emulated host's own parts: the registry file, the registry script interpreter, clock.ini and
+// services.ini. What both backends share is in HostContractTest.cpp.
+#include "ContractBackend.h"
+#include "EmulatedHost.h"
+#include "PlatformError.h"
+#include "ProcessRunner.h"
+#include "RegistryScript.h"
+#include "RegistryStore.h"
+#include "RegistryTree.h"
+#include "ServiceManager.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace relogio::platform::emulated {
+namespace {
+
+void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+class EmulatedHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder_ = testing::makeScratchFolder(); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path hostFolder() const { return folder_ / "host"; }
+    Host makeHost() { return makeEmulatedHost(hostFolder()); }
+    void writeHostFile(const char* name, const std::string& text) {
+        std::filesystem::create_directories(hostFolder());
+        writeFile(hostFolder() / name, text);
+    }
+
+    std::filesystem::path folder_;
+};
+
+// --- registry.reg ----------------------------------------------------------------------------------
+
+TEST_F(EmulatedHostTest, RegistryFileInRegeditsUtf16FormReadsAndWritesBack) {
+    const std::u16string text =
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_LOCAL_MACHINE\\Software\\Zone]\r\n"
+        u"@=\"unnamed\"\r\n"
+        u"\"Quoted \\\"name\\\"\"=\"C:\\\\Program Files\\\\Brasília\"\r\n"
+        u"\"TZI\"=hex:b4,00,00,00,00,00,00,00,c4,ff,ff,ff,00,00,0a,00,00,00,05,00,02,00,\\\r\n"
+        u"  00,00,00,00,00,00\r\n"
+        u"\"Expand\"=hex(2):25,00,54,00,00,00\r\n"
+        u"\"Gone\"=dword:00000001\r\n"
+        u"\"Gone\"=-\r\n\r\n"
+        u"[HKEY_LOCAL_MACHINE\\Software\\Zone\\Old]\r\n\r\n"
+        u"[-HKEY_LOCAL_MACHINE\\Software\\Zone\\Old]\r\n";
+    const RegistryTree tree = RegistryTree::parse(utf16File(text));
+    const auto check = [](const RegistryTree& t) {
+        const auto* zone = t.find(u"HKLM\\software\\ZONE");
+        ASSERT_NE(zone, nullptr);
+        EXPECT_TRUE(zone->children.empty());
+        ASSERT_NE(zone->value(u""), nullptr);
+        ASSERT_NE(zone->value(u"Quoted \"name\""), nullptr);
+        EXPECT_EQ(zone->value(u"Quoted \"name\"")->data.size(), (std::u16string(u"C:\\Program Files\\Brasília").size() + 1) * 2);
+        ASSERT_NE(zone->value(u"TZI"), nullptr);
+        EXPECT_EQ(zone->value(u"TZI")->data.size(), 28u);
+        EXPECT_EQ(zone->value(u"TZI")->data[0], 0xb4);
+        ASSERT_NE(zone->value(u"Expand"), nullptr);
+        EXPECT_EQ(zone->value(u"Expand")->type, RegistryType::ExpandString);
+        EXPECT_EQ(zone->value(u"Gone"), nullptr);
+    };
+    check(tree);
+    const std::string written = tree.serialize();
+    EXPECT_EQ(written.substr(0, 2), "\xFF\xFE") << "written back in the encoding it was read in";
+    check(RegistryTree::parse(written));
+}
+
+TEST_F(EmulatedHostTest, TimeZoneDataSurvivesARoundTrip) {
+    const RegistryTree data = RegistryTree::parse(readWholeFile(defaultRegistryFile()));
+    const RegistryTree again = RegistryTree::parse(data.serialize());
+    const std::u16string zones = u"HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
+    ASSERT_NE(again.find(zones), nullptr);
+    EXPECT_EQ(again.find(zones)->children.size(), data.find(zones)->children.size());
+    const auto* brasilia = again.find(zones + u"\\E. South America Standard Time");
+    ASSERT_NE(brasilia, nullptr);
+    EXPECT_EQ(brasilia->value(u"TZI")->data, data.find(zones + u"\\E. South America Standard Time")->value(u"TZI")->data);
+}
+
+TEST_F(EmulatedHostTest, RegistryFileThatIsNotAnExportIsRefused) {
+    EXPECT_THROW(RegistryTree::parse("REGEDIT4\r\n"), PlatformError);
+    EXPECT_THROW(RegistryTree::parse("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n\"v\"=what\r\n"), PlatformError);
+}
+
+// --- the registry script interpreter ------------------------------------------------------------
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    std::uint32_t exitCode;
+    const char16_t* value;     // value of HKLM\Software\Script read back afterwards, or null
+    RegistryType type;
+    std::vector<std::uint8_t> data;
+    friend void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RegistryScriptTest : public EmulatedHostTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(RegistryScriptTest, RunsLikeCmdWithRegExe) {
+    const ScriptCase& c = GetParam();
+    writeFile(folder_ / "registry.reg", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Script]\r\n\"Old\"=\"x\"\r\n");
+    writeFile(folder_ / "script.bat", c.script);
+    RegistryStore store(folder_ / "registry.reg");
+    EXPECT_EQ(runRegistryScript(folder_ / "script.bat", store), c.exitCode);
+    const auto* key = store.snapshot()->find(u"HKLM\\Software\\Script");
+    if (!c.value) {
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->values.size(), 1u) << "nothing changed";
+        return;
+    }
+    ASSERT_NE(key, nullptr);
+    const auto* value = key->value(c.value);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->type, c.type);
+    EXPECT_EQ(value->data, c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RegistryScriptTest,
+    ::testing::Values(
+        ScriptCase{"DwordInHex", "REG ADD \"HKLM\\Software\\Script\" /V N /T REG_DWORD /D 0x10 /F\r\n", 0, u"N",
+                   RegistryType::Dword, {0x10, 0, 0, 0}},
+        ScriptCase{"BinaryAndLongRoot", "reg add HKEY_LOCAL_MACHINE\\Software\\Script /v B /t REG_BINARY /d 0aff /f\n",
+                   0, u"B", RegistryType::Binary, {0x0a, 0xff}},
+        ScriptCase{"StringIsTheDefaultType", "cd \\\r\nreg add \"HKLM\\Software\\Script\" /v S /d \"a b\" /f\r\n", 0,
+                   u"S", RegistryType::String, {'a', 0, ' ', 0, 'b', 0, 0, 0}},
+        ScriptCase{"UnnamedValueWithoutV", "reg add \"HKLM\\Software\\Script\" /t REG_SZ /d \"0\" /f\r\n", 0, u"",
+                   RegistryType::String, {'0', 0, 0, 0}},
+        ScriptCase{"ExitCodeIsTheLastCommands",
+                   "reg delete \"HKLM\\Software\\Missing\" /f\r\nreg add \"HKLM\\Software\\Script\" /v Z /d z /f\r\n", 0,
+                   u"Z", RegistryType::String, {'z', 0, 0, 0}},
+        ScriptCase{"MissingKeyFails", "reg delete \"HKLM\\Software\\Missing\" /f\r\n", 1, nullptr, {}, {}},
+        ScriptCase{"UnknownRootFails", "reg add \"HKXX\\Software\\Script\" /v N /d 1 /f\r\n", 1, nullptr, {}, {}},
+        ScriptCase{"BadDwordFails", "reg add \"HKLM\\Software\\Script\" /v N /t REG_DWORD /d ten /f\r\n", 1, nullptr,
+                   {}, {}},
+        ScriptCase{"UnknownCommandStopsTheScript",
+                   "echo hello\r\nreg add \"HKLM\\Software\\Script\" /v N /d 1 /f\r\n", UnknownCommandExitCode,
+                   nullptr, {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EmulatedHostTest, RegistryScriptDeletesValuesAndKeys) {
+    writeFile(folder_ / "registry.reg",
+              "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\A]\r\n\"Keep\"=\"1\"\r\n\"Drop\"=\"2\"\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\A\\B]\r\n\"X\"=\"3\"\r\n");
+    writeFile(folder_ / "script.bat", "reg delete HKLM\\Software\\A /v Drop /f\r\nreg delete HKLM\\Software\\A\\b /f\r\n");
+    RegistryStore store(folder_ / "registry.reg");
+    EXPECT_EQ(runRegistryScript(folder_ / "script.bat", store), 0u);
+    const auto tree = store.snapshot();
+    ASSERT_NE(tree->find(u"HKLM\\Software\\A"), nullptr);
+    EXPECT_NE(tree->find(u"HKLM\\Software\\A")->value(u"Keep"), nullptr);
+    EXPECT_EQ(tree->find(u"HKLM\\Software\\A")->value(u"Drop"), nullptr);
+    EXPECT_EQ(tree->find(u"HKLM\\Software\\A\\B"), nullptr);
+}
+
+// --- clock.ini --------------------------------------------------------------------------------------
+
+TEST_F(EmulatedHostTest, NewHostIsInBrasiliaWithItsRegistryFromTheData) {
+    Host host = makeHost();
+    const auto zone = host.clock().dynamicTimeZoneInformation();
+    EXPECT_EQ(zone.bias, 180);
+    EXPECT_EQ(fieldText(zone.standardName), u"E. South America Standard Time");
+    EXPECT_EQ(fieldText(zone.timeZoneKeyName), u"E. South America Standard Time");
+    const auto utc = host.clock().systemTime();
+    const auto local = host.clock().localTime();
+    EXPECT_EQ((utc.hour + 24 - local.hour) % 24, 3) << "standard time, three hours behind UTC";
+    EXPECT_TRUE(std::filesystem::exists(hostFolder() / "registry.reg"));
+}
+
+TEST_F(EmulatedHostTest, ClockAndZoneComeFromClockIniAndGoBackToIt) {
+    writeHostFile("clock.ini", "[TimeZone]\nBias=-330\nStandardName=India Standard Time\n"
+                               "[Clock]\nOffsetMilliseconds=-86400000\n[System]\nMajorVersion=10\n");
+    Host host = makeHost();
+    EXPECT_EQ(host.clock().timeZoneInformation().bias, -330);
+    const auto local = host.clock().localTime();
+    const auto utc = host.clock().systemTime();
+    EXPECT_EQ((local.hour * 60 + local.minute - (utc.hour * 60 + utc.minute) + 1440) % 1440, 330);
+
+    TimeZoneInformation zone;
+    zone.bias = 300;
+    setFieldText(zone.standardName, u"SA Pacific Standard Time");
+    ASSERT_EQ(host.privileges().openProcessToken(0) != nullptr, true);
+    Luid id;
+    ASSERT_TRUE(host.privileges().lookupPrivilegeValue(u"SeTimeZonePrivilege", id));
+    host.privileges().openProcessToken(0)->adjustPrivilege(id, PrivilegeEnabled);
+    ASSERT_TRUE(host.clock().setTimeZoneInformation(zone));
+
+    Host again = makeHost();
+    EXPECT_EQ(again.clock().timeZoneInformation().bias, 300);
+    EXPECT_EQ(fieldText(again.clock().timeZoneInformation().standardName), u"SA Pacific Standard Time");
+}
+
+TEST_F(EmulatedHostTest, OlderWindowsHasNoDynamicZoneCall) {
+    writeHostFile("clock.ini", "[System]\nMajorVersion=5\n");
+    Host host = makeHost();
+    EXPECT_EQ(host.clock().windowsMajorVersion(), 5u);
+    EXPECT_FALSE(host.clock().setDynamicTimeZoneInformation(DynamicTimeZoneInformation{}));
+    EXPECT_EQ(host.errors().lastError(), 120u);
+}
+
+TEST_F(EmulatedHostTest, PrivilegesHeldComeFromClockIni) {
+    writeHostFile("clock.ini", "[Privileges]\nHeld=SeShutdownPrivilege\n");
+    Host host = makeHost();
+    Luid id;
+    ASSERT_TRUE(host.privileges().lookupPrivilegeValue(u"sesystemtimeprivilege", id)) << "names match without case";
+    EXPECT_TRUE(host.privileges().openProcessToken(0)->adjustPrivilege(id, PrivilegeEnabled));
+    EXPECT_EQ(host.errors().lastError(), 1300u);
+}
+
+// --- services.ini -------------------------------------------------------------------------------
+
+struct StateCase {
+    const char* name;
+    const char* command;
+    std::uint32_t state;
+    std::uint32_t checkPoint;
+    friend void PrintTo(const StateCase& c, std::ostream* out) { *out << c.command; }
+};
+
+class ServiceStateTest : public EmulatedHostTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(ServiceStateTest, StateCommandTellsStateAndCheckPoint) {
+    writeHostFile("services.ini", std::string("[svc]\nstate=") + GetParam().command + "\n");
+    Host host = makeHost();
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    ASSERT_NE(manager, nullptr);
+    auto service = manager->openService(u"SVC", service_access::QueryStatus);
+    ASSERT_NE(service, nullptr);
+    ServiceStatus status;
+    ASSERT_TRUE(service->queryStatus(status));
+    EXPECT_EQ(status.currentState, GetParam().state);
+    EXPECT_EQ(status.checkPoint, GetParam().checkPoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ServiceStateTest,
+                         ::testing::Values(StateCase{"NameAndCheckPoint", "echo START_PENDING 7", 2, 7},
+                                           StateCase{"Number", "echo 3", 3, 0},
+                                           StateCase{"ExitCodeZeroIsRunning", "echo pg_ctl: server is running", 4, 0},
+                                           StateCase{"OtherExitCodeIsStopped", "echo no server running; exit 3", 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EmulatedHostTest, ServiceRequestsRefusedAsWindowsRefusesThem) {
+    writeHostFile("services.ini", "[up]\nstate=echo RUNNING\nstart=true\n\n[down]\nstate=echo STOPPED\nstop=true\n");
+    Host host = makeHost();
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    ASSERT_NE(manager, nullptr);
+
+    EXPECT_EQ(manager->openService(u"missing", service_access::QueryStatus), nullptr);
+    EXPECT_EQ(host.errors().lastError(), 1060u);
+
+    auto up = manager->openService(u"up", service_access::Start | service_access::QueryStatus);
+    EXPECT_FALSE(up->start());
+    EXPECT_EQ(host.errors().lastError(), 1056u);
+
+    auto down = manager->openService(u"down", service_access::Stop | service_access::QueryStatus);
+    ServiceStatus status;
+    EXPECT_FALSE(down->control(ServiceControlStop, status));
+    EXPECT_EQ(host.errors().lastError(), 1062u);
+    EXPECT_EQ(status.currentState, service_state::Stopped) << "the refusal reports the state";
+
+    EXPECT_EQ(host.services().openManager(u"elsewhere", service_access::ManagerConnect), nullptr);
+    EXPECT_EQ(host.errors().lastError(), 1722u);
+}
+
+// --- processes ----------------------------------------------------------------------------------
+
+TEST_F(EmulatedHostTest, ProgramsRunWithTheirExitCode) {
+    Host host = makeHost();
+    EXPECT_EQ(services::runProcess(host, u"sh -c \"exit 7\"", ShowHidden, true), 7u);
+    int polls = 0;
+    EXPECT_EQ(services::runProcess(host, u"sh -c \"sleep 0.5; exit 1\"", ShowHidden, true, [&] { ++polls; }), 1u);
+    EXPECT_GE(polls, 3) << "the window is served every 100 ms while the process runs";
+}
+
+} // namespace
+} // namespace relogio::platform::emulated

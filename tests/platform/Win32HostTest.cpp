@@ -1,0 +1,38 @@
+// What only the Win32 host shows: the calls that may be missing from the system.
+#include "ApplicationFolder.h"
+#include "Win32Host.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace relogio::platform {
+namespace {
+
+TEST(Win32Host, MissingSetDynamicTimeZoneInformationCountsAsFailure) {
+    if (GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDynamicTimeZoneInformation"))
+        GTEST_SKIP() << "this system has SetDynamicTimeZoneInformation; calling it would change its zone";
+    Host host = makeWin32Host();
+    DynamicTimeZoneInformation zone;
+    zone.bias = 180;
+    EXPECT_FALSE(host.clock().setDynamicTimeZoneInformation(zone));
+    EXPECT_EQ(host.errors().lastError(), static_cast<std::uint32_t>(ERROR_CALL_NOT_IMPLEMENTED));
+}
+
+TEST(Win32Host, ApplicationFolderIsInShortForm) {
+    const auto folder = std::filesystem::temp_directory_path() / ("relogio long folder " + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "reg.bat") << "cd \\\r\n";
+    Host host = makeWin32Host();
+    const auto shortFolder = services::applicationFolder(host, (folder / "reg.bat").u16string());
+    EXPECT_EQ(shortFolder.find(u' '), std::u16string::npos) << "every long name replaced by its 8.3 alias";
+    EXPECT_EQ(shortFolder.back(), u'\\');
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(shortFolder + u"reg.bat")));
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace relogio::platform
