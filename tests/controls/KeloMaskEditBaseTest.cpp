@@ -560,6 +560,13 @@ TEST_F(KeloWindowTest, AutomaticWidthCountsTheFormattersSeparators) {
     fifty->setMaxLength(50);
     EXPECT_EQ(plain->width(), fifty->width());
 
+    // Without automatic width a new limit keeps the width; switching it back on sizes the field.
+    plain->Configuracoes()->setAutoWidth(false);
+    plain->setMaxLength(18);
+    EXPECT_EQ(plain->width(), fifty->width());
+    plain->Configuracoes()->setAutoWidth(true);
+    EXPECT_EQ(plain->width(), edit->width());
+
     // A larger font makes the same field wider.
     const int before = fifty->width();
     QFont larger = fifty->font();
