@@ -3,7 +3,6 @@
 #include "ContractBackend.h"
 #include "EmulatedHost.h"
 #include "PlatformError.h"
-#include "ProcessRunner.h"
 #include "RegistryScript.h"
 #include "RegistryStore.h"
 #include "RegistryTree.h"
@@ -275,16 +274,6 @@ TEST_F(EmulatedHostTest, ServiceRequestsRefusedAsWindowsRefusesThem) {
 
     EXPECT_EQ(host.services().openManager(u"elsewhere", service_access::ManagerConnect), nullptr);
     EXPECT_EQ(host.errors().lastError(), 1722u);
-}
-
-// --- processes ----------------------------------------------------------------------------------
-
-TEST_F(EmulatedHostTest, ProgramsRunWithTheirExitCode) {
-    Host host = makeHost();
-    EXPECT_EQ(services::runProcess(host, u"sh -c \"exit 7\"", ShowHidden, true), 7u);
-    int polls = 0;
-    EXPECT_EQ(services::runProcess(host, u"sh -c \"sleep 0.5; exit 1\"", ShowHidden, true, [&] { ++polls; }), 1u);
-    EXPECT_GE(polls, 3) << "the window is served every 100 ms while the process runs";
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#include "EmulatedHost.h"
+#include "Error.h"
+#include "Privileges.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace relogio::services {
+namespace {
+
+struct PrivilegeCase {
+    const char* name;
+    const char* message; // null: no error
+    friend void PrintTo(const PrivilegeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SetPrivilege : public ::testing::TestWithParam<PrivilegeCase> {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("relogio-privileges-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::filesystem::path folder_;
+};
+
+TEST_P(SetPrivilege, RaisesTheSystemsTextOrAnswersTrue) {
+    platform::Host host = platform::makeEmulatedHost(folder_);
+    const PrivilegeCase& c = GetParam();
+    if (!c.message) {
+        EXPECT_TRUE(setPrivilege(host, c.name, true));
+        return;
+    }
+    try {
+        setPrivilege(host, c.name, true);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SetPrivilege,
+    ::testing::Values(PrivilegeCase{"SeTimeZonePrivilege", nullptr}, PrivilegeCase{"SeSystemtimePrivilege", nullptr},
+                      PrivilegeCase{"SeCreateTokenPrivilege", "Not all privileges or groups referenced are assigned to the caller."},
+                      PrivilegeCase{"SeNoSuchPrivilege", "A specified privilege does not exist."}));
+
+} // namespace
+} // namespace relogio::services
