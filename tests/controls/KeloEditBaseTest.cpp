@@ -4,6 +4,7 @@
 
 #include "Color.h"
 #include "Error.h"
+#include "ErrorOf.h"
 
 #include <QImage>
 #include <QScreen>
@@ -12,20 +13,12 @@
 
 using namespace kelo;
 using kelo::testing::KeloWindowTest;
+using relogio::testing::errorOf;
 
 namespace {
 
 QString u(const char* text) {
     return QString::fromUtf8(text);
-}
-
-template <typename Fn> std::optional<QString> errorOf(Fn&& action) {
-    try {
-        action();
-    } catch (const relogio::Error& error) {
-        return error.message();
-    }
-    return std::nullopt;
 }
 
 QList<TKeloCustomHint*> balloonsOnScreen() {

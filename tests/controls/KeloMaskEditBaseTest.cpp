@@ -3,6 +3,7 @@
 
 #include "DateTime.h"
 #include "Error.h"
+#include "ErrorOf.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -17,21 +18,12 @@
 
 using namespace kelo;
 using kelo::testing::KeloWindowTest;
+using relogio::testing::errorOf;
 
 namespace {
 
 QString u(const char* text) {
     return QString::fromUtf8(text);
-}
-
-// The message of the error `action` raises, or nothing when it raises none.
-template <typename Fn> std::optional<QString> errorOf(Fn&& action) {
-    try {
-        action();
-    } catch (const relogio::Error& error) {
-        return error.message();
-    }
-    return std::nullopt;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "Error.h"
+#include "ErrorOf.h"
 #include "QueryHelpers.h"
 #include "TestDatabase.h"
 
@@ -10,6 +11,10 @@ using namespace relogio;
 using namespace relogio::services;
 
 namespace {
+
+QString errorText(const std::function<void()>& call) {
+    return relogio::testing::errorOf(call).value_or(QString());
+}
 
 class ConnectDatabase : public relogio::testing::DatabaseTest {
 protected:
@@ -29,17 +34,8 @@ protected:
     QString ask(const QString& sql) { return openQuery(sql)->fieldAsString("v"); }
 };
 
-QString errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 TEST_F(ConnectDatabase, MissingFileNamesTheFullDefaultPathAndCreatesNothing) {
-    const QString message = errorOf([&] { connectAsStartup(); });
+    const QString message = errorText([&] { connectAsStartup(); });
     EXPECT_EQ(message, QString::fromUtf8("Arquivo de inicialização não encontrado. Verifique!!! ") +
                            QDir::toNativeSeparators(folder.path()) + QDir::separator() + "config.ini");
     EXPECT_EQ(databaseConnection(), nullptr);
@@ -66,7 +62,7 @@ TEST_F(ConnectDatabase, WithoutTheSectionTheCallersValuesAndWin1252AreUsed) {
 TEST_F(ConnectDatabase, StartupValuesAreTheDefaultsOfHostPortAndDatabase) {
     writeFile("config.ini", "");
     const QString message =
-        errorOf([&] { connectDatabase("", "control", "127.0.0.1", 5432, "postgres", "", false); });
+        errorText([&] { connectDatabase("", "control", "127.0.0.1", 5432, "postgres", "", false); });
     // Whatever answers (or not) on 5432, the attempt went to the start-up host and port.
     if (!message.isEmpty()) {
         EXPECT_TRUE(message.contains("\"127.0.0.1\", port 5432")) << message.toStdString();
@@ -115,7 +111,7 @@ TEST_F(ConnectDatabase, HexadecimalPortIsRead) {
 
 TEST_F(ConnectDatabase, EmptyHostIsEmptyNotTheDefault) {
     writeFile("config.ini", section("Host=\r\n"));
-    const QString message = errorOf([&] { connectAsStartup(); });
+    const QString message = errorText([&] { connectAsStartup(); });
     // An empty host makes libpq try its local socket, not the caller's address.
     EXPECT_TRUE(message.contains("socket")) << message.toStdString();
     EXPECT_FALSE(message.contains(host)) << message.toStdString();
@@ -131,7 +127,7 @@ TEST_F(ConnectDatabase, GivenValuesWinButTheFileStillGivesTheEncoding) {
 }
 
 TEST_F(ConnectDatabase, GivenValuesStillNeedTheFile) {
-    EXPECT_TRUE(errorOf([&] { connectAsStartup(QString(), true); }).startsWith("Arquivo de inicializa"));
+    EXPECT_TRUE(errorText([&] { connectAsStartup(QString(), true); }).startsWith("Arquivo de inicializa"));
 }
 
 TEST_F(ConnectDatabase, SecondCallTouchesNeitherFileNorServer) {
@@ -150,7 +146,7 @@ TEST_F(ConnectDatabase, SecondCallTouchesNeitherFileNorServer) {
 TEST_F(ConnectDatabase, FailedConnectReportsOnASecondLineAndANewCallStartsAfresh) {
     writeFile("config.ini", "");
     const QString message =
-        errorOf([&] { connectDatabase("", "control", host, port, user, "wrong-password", false); });
+        errorText([&] { connectDatabase("", "control", host, port, user, "wrong-password", false); });
     const QString head = QString::fromUtf8("Erro ao conectar no bando de dados. ") + QChar(13);
     ASSERT_TRUE(message.startsWith(head)) << message.toStdString();
     EXPECT_NE(message.at(head.size()), QChar(10));
