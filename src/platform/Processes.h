@@ -35,7 +35,8 @@ public:
     virtual ~Processes() = default;
     /// Starts a command line whose first word names the program (CreateProcessW with no application
     /// name, no inherited handles, the caller's environment and folder), its window shown as asked.
-    virtual ProcessCreation create(const std::u16string& commandLine, std::uint16_t show, std::uint32_t flags) = 0;
+    virtual ProcessCreation create(const std::u16string& commandLine, std::uint16_t show,
+                                   std::uint32_t flags) = 0;
 };
 
 } // namespace relogio::platform

@@ -6,7 +6,9 @@
 
 namespace relogio::platform {
 
-bool RegistryKey::hasValue(const std::u16string& name) const { return rawValue(name).has_value(); }
+bool RegistryKey::hasValue(const std::u16string& name) const {
+    return rawValue(name).has_value();
+}
 
 std::int32_t RegistryKey::readInteger(const std::u16string& name) const {
     const auto value = rawValue(name);

@@ -61,7 +61,8 @@ public:
     virtual ~ServiceManager() = default;
     /// Opens the manager of a computer, empty meaning this one (OpenSCManagerW); nothing, with the
     /// last error set, on failure.
-    virtual std::unique_ptr<ServiceManagerHandle> openManager(const std::u16string& computer, std::uint32_t access) = 0;
+    virtual std::unique_ptr<ServiceManagerHandle> openManager(const std::u16string& computer,
+                                                              std::uint32_t access) = 0;
 };
 
 } // namespace relogio::platform

@@ -16,8 +16,7 @@ std::u16string foldCase(std::u16string_view text);
 bool equalsIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 /// The text of a fixed Windows name field, up to its first NUL.
-template <typename Field>
-std::u16string fieldText(const Field& field) {
+template <typename Field> std::u16string fieldText(const Field& field) {
     std::u16string text;
     for (char16_t c : field) {
         if (c == 0)
@@ -28,8 +27,7 @@ std::u16string fieldText(const Field& field) {
 }
 
 /// Copies a text and its NUL into a fixed name field; false, leaving the field empty, when it does not fit.
-template <typename Field>
-bool setFieldText(Field& field, std::u16string_view text) {
+template <typename Field> bool setFieldText(Field& field, std::u16string_view text) {
     field.fill(0);
     if (text.size() + 1 > field.size())
         return false;

@@ -22,7 +22,8 @@ public:
     /// Installs a stopped service of the test's own and answers its name; removed afterwards.
     virtual std::u16string installTestService() = 0;
     /// A command that runs for the given time and then creates the file.
-    virtual std::u16string commandSleepingThenTouching(unsigned milliseconds, const std::filesystem::path& file) = 0;
+    virtual std::u16string commandSleepingThenTouching(unsigned milliseconds,
+                                                       const std::filesystem::path& file) = 0;
     /// A file or folder directly in the root of the file system.
     virtual std::u16string rootEntry() const = 0;
 
@@ -37,7 +38,8 @@ public:
     virtual Limits limits() const = 0;
     /// A command that ends with exit code 259, where the backend can make one.
     virtual std::u16string commandExiting259() = 0;
-    /// Installs a service whose stop right is denied to this process; the backend's limits say whether it can.
+    /// Installs a service whose stop right is denied to this process; the backend's limits say whether it
+    /// can.
     virtual std::u16string installServiceWithoutStopRight() = 0;
 };
 

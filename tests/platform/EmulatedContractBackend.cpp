@@ -18,7 +18,9 @@ std::filesystem::path makeScratchFolder() {
 
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
 
 // An emulated host in a folder of its own; its test services are shell commands over a state file.
 class EmulatedContractBackend : public ContractBackend {
@@ -38,10 +40,14 @@ public:
     }
 
     std::u16string installTestService() override { return addService("RelogioTestService", ""); }
-    std::u16string installServiceWithoutStopRight() override { return addService("RelogioGuardedService", "stop"); }
+    std::u16string installServiceWithoutStopRight() override {
+        return addService("RelogioGuardedService", "stop");
+    }
 
-    std::u16string commandSleepingThenTouching(unsigned milliseconds, const std::filesystem::path& file) override {
-        const std::string script = "sleep " + std::to_string(milliseconds / 1000.0) + "; touch " + quoted(file);
+    std::u16string commandSleepingThenTouching(unsigned milliseconds,
+                                               const std::filesystem::path& file) override {
+        const std::string script =
+            "sleep " + std::to_string(milliseconds / 1000.0) + "; touch " + quoted(file);
         return u"sh -c \"" + std::filesystem::path(script).u16string() + u"\"";
     }
 
@@ -74,6 +80,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ContractBackend> makeContractBackend() { return std::make_unique<EmulatedContractBackend>(); }
+std::unique_ptr<ContractBackend> makeContractBackend() {
+    return std::make_unique<EmulatedContractBackend>();
+}
 
 } // namespace relogio::platform::testing

@@ -1,7 +1,7 @@
 // The emulated host's own parts: the registry file, the registry script interpreter, clock.ini and
 // services.ini. What both backends share is in HostContractTest.cpp.
-#include "ContractBackend.h"
 #include "EmulatedHost.h"
+#include "ContractBackend.h"
 #include "PlatformError.h"
 #include "RegistryScript.h"
 #include "RegistryStore.h"
@@ -67,7 +67,8 @@ TEST_F(EmulatedHostTest, RegistryFileInRegeditsUtf16FormReadsAndWritesBack) {
         EXPECT_TRUE(zone->children.empty());
         ASSERT_NE(zone->value(u""), nullptr);
         ASSERT_NE(zone->value(u"Quoted \"name\""), nullptr);
-        EXPECT_EQ(zone->value(u"Quoted \"name\"")->data.size(), (std::u16string(u"C:\\Program Files\\Brasília").size() + 1) * 2);
+        EXPECT_EQ(zone->value(u"Quoted \"name\"")->data.size(),
+                  (std::u16string(u"C:\\Program Files\\Brasília").size() + 1) * 2);
         ASSERT_NE(zone->value(u"TZI"), nullptr);
         EXPECT_EQ(zone->value(u"TZI")->data.size(), 28u);
         EXPECT_EQ(zone->value(u"TZI")->data[0], 0xb4);
@@ -89,12 +90,14 @@ TEST_F(EmulatedHostTest, TimeZoneDataSurvivesARoundTrip) {
     EXPECT_EQ(again.find(zones)->children.size(), data.find(zones)->children.size());
     const auto* brasilia = again.find(zones + u"\\E. South America Standard Time");
     ASSERT_NE(brasilia, nullptr);
-    EXPECT_EQ(brasilia->value(u"TZI")->data, data.find(zones + u"\\E. South America Standard Time")->value(u"TZI")->data);
+    EXPECT_EQ(brasilia->value(u"TZI")->data,
+              data.find(zones + u"\\E. South America Standard Time")->value(u"TZI")->data);
 }
 
 TEST_F(EmulatedHostTest, RegistryFileThatIsNotAnExportIsRefused) {
     EXPECT_THROW(RegistryTree::parse("REGEDIT4\r\n"), PlatformError);
-    EXPECT_THROW(RegistryTree::parse("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n\"v\"=what\r\n"), PlatformError);
+    EXPECT_THROW(RegistryTree::parse("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n\"v\"=what\r\n"),
+                 PlatformError);
 }
 
 // --- the registry script interpreter ------------------------------------------------------------
@@ -103,7 +106,7 @@ struct ScriptCase {
     const char* name;
     const char* script;
     std::uint32_t exitCode;
-    const char16_t* value;     // value of HKLM\Software\Script read back afterwards, or null
+    const char16_t* value; // value of HKLM\Software\Script read back afterwards, or null
     RegistryType type;
     std::vector<std::uint8_t> data;
     friend void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.name; }
@@ -113,7 +116,9 @@ class RegistryScriptTest : public EmulatedHostTest, public ::testing::WithParamI
 
 TEST_P(RegistryScriptTest, RunsLikeCmdWithRegExe) {
     const ScriptCase& c = GetParam();
-    writeFile(folder_ / "registry.reg", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Script]\r\n\"Old\"=\"x\"\r\n");
+    writeFile(folder_ / "registry.reg",
+              "Windows Registry Editor Version "
+              "5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Script]\r\n\"Old\"=\"x\"\r\n");
     writeFile(folder_ / "script.bat", c.script);
     RegistryStore store(folder_ / "registry.reg");
     EXPECT_EQ(runRegistryScript(folder_ / "script.bat", store), c.exitCode);
@@ -133,31 +138,61 @@ TEST_P(RegistryScriptTest, RunsLikeCmdWithRegExe) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, RegistryScriptTest,
     ::testing::Values(
-        ScriptCase{"DwordInHex", "REG ADD \"HKLM\\Software\\Script\" /V N /T REG_DWORD /D 0x10 /F\r\n", 0, u"N",
-                   RegistryType::Dword, {0x10, 0, 0, 0}},
-        ScriptCase{"BinaryAndLongRoot", "reg add HKEY_LOCAL_MACHINE\\Software\\Script /v B /t REG_BINARY /d 0aff /f\n",
-                   0, u"B", RegistryType::Binary, {0x0a, 0xff}},
-        ScriptCase{"StringIsTheDefaultType", "cd \\\r\nreg add \"HKLM\\Software\\Script\" /v S /d \"a b\" /f\r\n", 0,
-                   u"S", RegistryType::String, {'a', 0, ' ', 0, 'b', 0, 0, 0}},
-        ScriptCase{"UnnamedValueWithoutV", "reg add \"HKLM\\Software\\Script\" /t REG_SZ /d \"0\" /f\r\n", 0, u"",
-                   RegistryType::String, {'0', 0, 0, 0}},
+        ScriptCase{"DwordInHex",
+                   "REG ADD \"HKLM\\Software\\Script\" /V N /T REG_DWORD /D 0x10 /F\r\n",
+                   0,
+                   u"N",
+                   RegistryType::Dword,
+                   {0x10, 0, 0, 0}},
+        ScriptCase{"BinaryAndLongRoot",
+                   "reg add HKEY_LOCAL_MACHINE\\Software\\Script /v B /t REG_BINARY /d 0aff /f\n",
+                   0,
+                   u"B",
+                   RegistryType::Binary,
+                   {0x0a, 0xff}},
+        ScriptCase{"StringIsTheDefaultType",
+                   "cd \\\r\nreg add \"HKLM\\Software\\Script\" /v S /d \"a b\" /f\r\n",
+                   0,
+                   u"S",
+                   RegistryType::String,
+                   {'a', 0, ' ', 0, 'b', 0, 0, 0}},
+        ScriptCase{"UnnamedValueWithoutV",
+                   "reg add \"HKLM\\Software\\Script\" /t REG_SZ /d \"0\" /f\r\n",
+                   0,
+                   u"",
+                   RegistryType::String,
+                   {'0', 0, 0, 0}},
         ScriptCase{"ExitCodeIsTheLastCommands",
-                   "reg delete \"HKLM\\Software\\Missing\" /f\r\nreg add \"HKLM\\Software\\Script\" /v Z /d z /f\r\n", 0,
-                   u"Z", RegistryType::String, {'z', 0, 0, 0}},
+                   "reg delete \"HKLM\\Software\\Missing\" /f\r\nreg add \"HKLM\\Software\\Script\" /v Z /d "
+                   "z /f\r\n",
+                   0,
+                   u"Z",
+                   RegistryType::String,
+                   {'z', 0, 0, 0}},
         ScriptCase{"MissingKeyFails", "reg delete \"HKLM\\Software\\Missing\" /f\r\n", 1, nullptr, {}, {}},
-        ScriptCase{"UnknownRootFails", "reg add \"HKXX\\Software\\Script\" /v N /d 1 /f\r\n", 1, nullptr, {}, {}},
-        ScriptCase{"BadDwordFails", "reg add \"HKLM\\Software\\Script\" /v N /t REG_DWORD /d ten /f\r\n", 1, nullptr,
-                   {}, {}},
+        ScriptCase{
+            "UnknownRootFails", "reg add \"HKXX\\Software\\Script\" /v N /d 1 /f\r\n", 1, nullptr, {}, {}},
+        ScriptCase{"BadDwordFails",
+                   "reg add \"HKLM\\Software\\Script\" /v N /t REG_DWORD /d ten /f\r\n",
+                   1,
+                   nullptr,
+                   {},
+                   {}},
         ScriptCase{"UnknownCommandStopsTheScript",
-                   "echo hello\r\nreg add \"HKLM\\Software\\Script\" /v N /d 1 /f\r\n", UnknownCommandExitCode,
-                   nullptr, {}, {}}),
+                   "echo hello\r\nreg add \"HKLM\\Software\\Script\" /v N /d 1 /f\r\n",
+                   UnknownCommandExitCode,
+                   nullptr,
+                   {},
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmulatedHostTest, RegistryScriptDeletesValuesAndKeys) {
     writeFile(folder_ / "registry.reg",
-              "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\A]\r\n\"Keep\"=\"1\"\r\n\"Drop\"=\"2\"\r\n"
+              "Windows Registry Editor Version "
+              "5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\A]\r\n\"Keep\"=\"1\"\r\n\"Drop\"=\"2\"\r\n"
               "\r\n[HKEY_LOCAL_MACHINE\\Software\\A\\B]\r\n\"X\"=\"3\"\r\n");
-    writeFile(folder_ / "script.bat", "reg delete HKLM\\Software\\A /v Drop /f\r\nreg delete HKLM\\Software\\A\\b /f\r\n");
+    writeFile(folder_ / "script.bat",
+              "reg delete HKLM\\Software\\A /v Drop /f\r\nreg delete HKLM\\Software\\A\\b /f\r\n");
     RegistryStore store(folder_ / "registry.reg");
     EXPECT_EQ(runRegistryScript(folder_ / "script.bat", store), 0u);
     const auto tree = store.snapshot();
@@ -216,7 +251,8 @@ TEST_F(EmulatedHostTest, PrivilegesHeldComeFromClockIni) {
     writeHostFile("clock.ini", "[Privileges]\nHeld=SeShutdownPrivilege\n");
     Host host = makeHost();
     Luid id;
-    ASSERT_TRUE(host.privileges().lookupPrivilegeValue(u"sesystemtimeprivilege", id)) << "names match without case";
+    ASSERT_TRUE(host.privileges().lookupPrivilegeValue(u"sesystemtimeprivilege", id))
+        << "names match without case";
     EXPECT_TRUE(host.privileges().openProcessToken(0)->adjustPrivilege(id, PrivilegeEnabled));
     EXPECT_EQ(host.errors().lastError(), 1300u);
 }
@@ -246,15 +282,17 @@ TEST_P(ServiceStateTest, StateCommandTellsStateAndCheckPoint) {
     EXPECT_EQ(status.checkPoint, GetParam().checkPoint);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, ServiceStateTest,
-                         ::testing::Values(StateCase{"NameAndCheckPoint", "echo START_PENDING 7", 2, 7},
-                                           StateCase{"Number", "echo 3", 3, 0},
-                                           StateCase{"ExitCodeZeroIsRunning", "echo pg_ctl: server is running", 4, 0},
-                                           StateCase{"OtherExitCodeIsStopped", "echo no server running; exit 3", 1, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ServiceStateTest,
+    ::testing::Values(StateCase{"NameAndCheckPoint", "echo START_PENDING 7", 2, 7},
+                      StateCase{"Number", "echo 3", 3, 0},
+                      StateCase{"ExitCodeZeroIsRunning", "echo pg_ctl: server is running", 4, 0},
+                      StateCase{"OtherExitCodeIsStopped", "echo no server running; exit 3", 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmulatedHostTest, ServiceRequestsRefusedAsWindowsRefusesThem) {
-    writeHostFile("services.ini", "[up]\nstate=echo RUNNING\nstart=true\n\n[down]\nstate=echo STOPPED\nstop=true\n");
+    writeHostFile("services.ini",
+                  "[up]\nstate=echo RUNNING\nstart=true\n\n[down]\nstate=echo STOPPED\nstop=true\n");
     Host host = makeHost();
     auto manager = host.services().openManager(u"", service_access::ManagerConnect);
     ASSERT_NE(manager, nullptr);

@@ -64,7 +64,8 @@ protected:
     std::filesystem::path scratch() { return backend_->scratch(); }
 
     std::uint32_t run(const std::filesystem::path& program) {
-        return services::runProcess(host(), services::quotedCommandLine(program.u16string()), ShowHidden, true);
+        return services::runProcess(host(), services::quotedCommandLine(program.u16string()), ShowHidden,
+                                    true);
     }
 
 private:
@@ -102,22 +103,24 @@ TEST_F(HostContract, MissingKeysAndValues) {
     EXPECT_EQ(key->readString(u"NoSuchValue"), u"");
     std::uint8_t buffer[4] = {1, 2, 3, 4};
     EXPECT_FALSE(key->readBinary(u"NoSuchValue", buffer, sizeof buffer));
-    EXPECT_EQ(buffer[0] + buffer[1] + buffer[2] + buffer[3], 10) << "the buffer of a missing value stays as it was";
+    EXPECT_EQ(buffer[0] + buffer[1] + buffer[2] + buffer[3], 10)
+        << "the buffer of a missing value stays as it was";
     EXPECT_THROW(key->readInteger(u"NoSuchValue"), PlatformError);
 }
 
 // The values that Wine's zones lack, and values of the wrong type.
-constexpr const char* Fixture = "Windows Registry Editor Version 5.00\r\n"
-                                "\r\n"
-                                "[HKEY_LOCAL_MACHINE\\Software\\RelogioContract\\Zone]\r\n"
-                                "\"Index\"=dword:00000041\r\n"
-                                "\"IsObsolete\"=dword:00000001\r\n"
-                                "\"Negative\"=dword:ffffff4c\r\n"
-                                "\"TZI\"=\"not binary\"\r\n"
-                                "\"Big\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\r\n"
-                                "  17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c\r\n"
-                                "\"Display\"=dword:00000007\r\n"
-                                "\"Flag\"=\"1\"\r\n";
+constexpr const char* Fixture =
+    "Windows Registry Editor Version 5.00\r\n"
+    "\r\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\RelogioContract\\Zone]\r\n"
+    "\"Index\"=dword:00000041\r\n"
+    "\"IsObsolete\"=dword:00000001\r\n"
+    "\"Negative\"=dword:ffffff4c\r\n"
+    "\"TZI\"=\"not binary\"\r\n"
+    "\"Big\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\r\n"
+    "  17,18,19,1a,1b,1c,1d,1e,1f,20,21,22,23,24,25,26,27,28,29,2a,2b,2c\r\n"
+    "\"Display\"=dword:00000007\r\n"
+    "\"Flag\"=\"1\"\r\n";
 
 class RegistryFixture : public HostContract {
 protected:
@@ -151,15 +154,9 @@ TEST_P(RegistryWrongType, RaisesInvalidDataTypeNamingTheValue) {
     std::uint8_t buffer[44] = {};
     try {
         switch (c.reader) {
-        case WrongType::Integer:
-            key_->readInteger(c.value);
-            break;
-        case WrongType::String:
-            key_->readString(c.value);
-            break;
-        case WrongType::Binary44:
-            key_->readBinary(c.value, buffer, sizeof buffer);
-            break;
+        case WrongType::Integer: key_->readInteger(c.value); break;
+        case WrongType::String: key_->readString(c.value); break;
+        case WrongType::Binary44: key_->readBinary(c.value, buffer, sizeof buffer); break;
         }
         FAIL() << "no error for " << toUtf8(c.value);
     } catch (const InvalidDataType& error) {
@@ -181,19 +178,24 @@ INSTANTIATE_TEST_SUITE_P(Values, RegistryWrongType,
 // The script that the adjustment command writes, byte for byte (note the space ending line 2).
 constexpr const char* RegistryScript =
     "cd \\\r\n"
-    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v DynamicDaylightTimeDisabled /t REG_SZ /d \"1\" /f \r\n"
-    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v DisableAutoDaylightTimeSet /t REG_SZ /d \"1\" /f\r\n"
-    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Services\\W32Time\\Parameters\" /v Type /t REG_SZ /d \"NoSync\" /f\r\n"
+    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v "
+    "DynamicDaylightTimeDisabled /t REG_SZ /d \"1\" /f \r\n"
+    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v DisableAutoDaylightTimeSet "
+    "/t REG_SZ /d \"1\" /f\r\n"
+    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Services\\W32Time\\Parameters\" /v Type /t REG_SZ /d "
+    "\"NoSync\" /f\r\n"
     "REG delete \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /f\r\n"
-    "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /v 0 /t REG_SZ /d \"0\" /f\r\n"
-    "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /t REG_SZ /d \"0\" /f\r\n";
+    "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /v 0 /t REG_SZ /d "
+    "\"0\" /f\r\n"
+    "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /t REG_SZ /d \"0\" "
+    "/f\r\n";
 
 TEST_F(HostContract, RegistryScriptRunsAndItsValuesReadBack) {
     const auto script = scratch() / "reg.bat";
     writeFile(script, RegistryScript);
     bool handled = false;
-    const auto exitCode = services::runProcess(host(), services::quotedCommandLine(script.u16string()), ShowHidden,
-                                               true, [&] { handled = true; });
+    const auto exitCode = services::runProcess(host(), services::quotedCommandLine(script.u16string()),
+                                               ShowHidden, true, [&] { handled = true; });
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(handled);
 
@@ -204,7 +206,8 @@ TEST_F(HostContract, RegistryScriptRunsAndItsValuesReadBack) {
     const auto time = host().registry().openKey(u"SYSTEM\\CurrentControlSet\\Services\\W32Time\\Parameters");
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->readString(u"Type"), u"NoSync");
-    const auto servers = host().registry().openKey(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers");
+    const auto servers =
+        host().registry().openKey(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers");
     ASSERT_NE(servers, nullptr);
     EXPECT_EQ(servers->readString(u"0"), u"0");
     EXPECT_EQ(servers->readString(u""), u"0");
@@ -225,7 +228,8 @@ TEST_F(HostContract, MissingProgramGivesItsCreationError) {
 TEST_F(HostContract, NotWaitingLeavesTheProcessRunning) {
     const auto marker = scratch() / "ended";
     const auto started = std::chrono::steady_clock::now();
-    const auto result = services::runProcess(host(), backend().commandSleepingThenTouching(1500, marker), ShowHidden, false);
+    const auto result =
+        services::runProcess(host(), backend().commandSleepingThenTouching(1500, marker), ShowHidden, false);
     EXPECT_EQ(result, StillActive);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
     EXPECT_FALSE(std::filesystem::exists(marker));
@@ -275,7 +279,8 @@ TEST_F(HostContract, ApplicationFolderOfOtherPaths) {
     EXPECT_EQ(folder.back(), delimiter);
     EXPECT_TRUE(sameFolder(std::filesystem::path(folder), scratch()));
 
-    EXPECT_EQ(services::applicationFolder(host(), (scratch() / "missing.txt").u16string()), std::u16string(1, delimiter));
+    EXPECT_EQ(services::applicationFolder(host(), (scratch() / "missing.txt").u16string()),
+              std::u16string(1, delimiter));
 
     const auto root = services::applicationFolder(host(), backend().rootEntry());
     EXPECT_EQ(std::count(root.begin(), root.end(), delimiter), 1);
@@ -345,8 +350,9 @@ TEST_P(HostPrivileges, ChangeAnswersTheSystemsError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostPrivileges,
-                         ::testing::Values(PrivilegeCase{u"SeSystemtimePrivilege", true, 0},     // held
-                                           PrivilegeCase{u"SeSystemtimePrivilege", false, 0},    // held, disabled again
+                         ::testing::Values(PrivilegeCase{u"SeSystemtimePrivilege", true, 0}, // held
+                                           PrivilegeCase{u"SeSystemtimePrivilege", false,
+                                                         0}, // held, disabled again
                                            PrivilegeCase{u"SeCreateTokenPrivilege", true, 1300}, // not held
                                            PrivilegeCase{u"SeNoSuchPrivilege", true, 1313}));    // unknown
 

@@ -26,15 +26,17 @@ std::filesystem::path programFolder() {
     return std::filesystem::path(path).parent_path();
 }
 
-std::filesystem::path helperProgram() { return programFolder() / "relogio_test_service.exe"; }
+std::filesystem::path helperProgram() {
+    return programFolder() / "relogio_test_service.exe";
+}
 
 // Runs a command line and waits for it; throws when it cannot be started or fails.
 void runAndWait(std::wstring commandLine) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &info))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &info))
         throw std::runtime_error("cannot start a helper command");
     WaitForSingleObject(info.hProcess, 60000);
     DWORD exitCode = 1;
@@ -67,14 +69,16 @@ public:
     }
 
     std::u16string installTestService() override {
-        const std::wstring name = L"relogio-test-" + std::to_wstring(_getpid()) + L"-" + std::to_wstring(installed_.size());
+        const std::wstring name =
+            L"relogio-test-" + std::to_wstring(_getpid()) + L"-" + std::to_wstring(installed_.size());
         SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager)
             throw std::runtime_error("cannot open the service control manager");
         const std::wstring command = L"\"" + helperProgram().wstring() + L"\" --service " + name;
-        SC_HANDLE service = CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
-                                           SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                                           command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        SC_HANDLE service =
+            CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                           SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, command.c_str(), nullptr, nullptr,
+                           nullptr, nullptr, nullptr);
         const DWORD error = GetLastError();
         CloseServiceHandle(manager);
         if (!service)
@@ -86,9 +90,10 @@ public:
 
     std::u16string installServiceWithoutStopRight() override { return {}; }
 
-    std::u16string commandSleepingThenTouching(unsigned milliseconds, const std::filesystem::path& file) override {
-        const std::wstring line = L"\"" + helperProgram().wstring() + L"\" --sleep " + std::to_wstring(milliseconds) +
-                                  L" --touch \"" + file.wstring() + L"\"";
+    std::u16string commandSleepingThenTouching(unsigned milliseconds,
+                                               const std::filesystem::path& file) override {
+        const std::wstring line = L"\"" + helperProgram().wstring() + L"\" --sleep " +
+                                  std::to_wstring(milliseconds) + L" --touch \"" + file.wstring() + L"\"";
         return std::u16string(line.begin(), line.end());
     }
 
@@ -98,7 +103,8 @@ public:
     Limits limits() const override {
         Limits limits;
         limits.installZoneAndClock =
-            "Wine cannot install a time zone (SetTimeZoneInformation always fails with 1314), and setting the "
+            "Wine cannot install a time zone (SetTimeZoneInformation always fails with 1314), and setting "
+            "the "
             "clock under Wine would set the real clock of the machine running the tests";
         limits.timeZonePrivilege = "Wine does not know SeTimeZonePrivilege (the lookup fails with 1313)";
         limits.otherComputers = "Wine's service control manager opens for any computer name as for this one";
@@ -115,7 +121,9 @@ private:
         if (SC_HANDLE service = OpenServiceW(manager, name.c_str(), SERVICE_ALL_ACCESS)) {
             SERVICE_STATUS status{};
             if (ControlService(service, SERVICE_CONTROL_STOP, &status)) {
-                for (int i = 0; i < 50 && QueryServiceStatus(service, &status) && status.dwCurrentState != SERVICE_STOPPED; ++i)
+                for (int i = 0; i < 50 && QueryServiceStatus(service, &status) &&
+                                status.dwCurrentState != SERVICE_STOPPED;
+                     ++i)
                     Sleep(100);
             }
             DeleteService(service);
@@ -131,6 +139,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ContractBackend> makeContractBackend() { return std::make_unique<Win32ContractBackend>(); }
+std::unique_ptr<ContractBackend> makeContractBackend() {
+    return std::make_unique<Win32ContractBackend>();
+}
 
 } // namespace relogio::platform::testing

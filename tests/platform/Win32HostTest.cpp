@@ -1,6 +1,6 @@
 // What only the Win32 host shows: the calls that may be missing from the system.
-#include "ApplicationFolder.h"
 #include "Win32Host.h"
+#include "ApplicationFolder.h"
 
 #include <windows.h>
 
@@ -23,7 +23,8 @@ TEST(Win32Host, MissingSetDynamicTimeZoneInformationCountsAsFailure) {
 }
 
 TEST(Win32Host, ApplicationFolderIsInShortForm) {
-    const auto folder = std::filesystem::temp_directory_path() / ("relogio long folder " + std::to_string(GetCurrentProcessId()));
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("relogio long folder " + std::to_string(GetCurrentProcessId()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "reg.bat") << "cd \\\r\n";
     Host host = makeWin32Host();

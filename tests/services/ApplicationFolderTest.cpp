@@ -6,13 +6,11 @@ namespace relogio::services {
 namespace {
 
 struct FolderCase {
+    const char* name;
     const char16_t* path;
     char16_t delimiter;
     const char16_t* folder;
-    friend void PrintTo(const FolderCase& c, std::ostream* out) {
-        for (const char16_t* p = c.path; *p; ++p)
-            *out << static_cast<char>(*p);
-    }
+    friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FolderPart : public ::testing::TestWithParam<FolderCase> {};
@@ -21,14 +19,17 @@ TEST_P(FolderPart, KeepsEverythingBeforeTheLastDelimiterAndTheRoot) {
     EXPECT_EQ(folderPart(GetParam().path, GetParam().delimiter), GetParam().folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, FolderPart,
-                         ::testing::Values(FolderCase{u"C:\\PROGRA~1\\Relogio\\relogio.exe", u'\\', u"C:\\PROGRA~1\\Relogio"},
-                                           FolderCase{u"C:\\relogio.exe", u'\\', u"C:\\"},
-                                           FolderCase{u"\\\\server\\share\\relogio.exe", u'\\', u"\\\\server\\share"},
-                                           FolderCase{u"/opt/relogio/relogio", u'/', u"/opt/relogio"},
-                                           FolderCase{u"/relogio", u'/', u"/"},
-                                           FolderCase{u"relogio.exe", u'\\', u""},
-                                           FolderCase{u"", u'\\', u""}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FolderPart,
+    ::testing::Values(FolderCase{"Folder", u"C:\\PROGRA~1\\Relogio\\relogio.exe", u'\\',
+                                 u"C:\\PROGRA~1\\Relogio"},
+                      FolderCase{"DriveRoot", u"C:\\relogio.exe", u'\\', u"C:\\"},
+                      FolderCase{"Share", u"\\\\server\\share\\relogio.exe", u'\\', u"\\\\server\\share"},
+                      FolderCase{"LinuxFolder", u"/opt/relogio/relogio", u'/', u"/opt/relogio"},
+                      FolderCase{"LinuxRoot", u"/relogio", u'/', u"/"},
+                      FolderCase{"NoFolder", u"relogio.exe", u'\\', u""},
+                      FolderCase{"Empty", u"", u'\\', u""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace relogio::services

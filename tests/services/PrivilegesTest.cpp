@@ -1,6 +1,6 @@
+#include "Privileges.h"
 #include "EmulatedHost.h"
 #include "Error.h"
-#include "Privileges.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@ struct PrivilegeCase {
 class SetPrivilege : public ::testing::TestWithParam<PrivilegeCase> {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("relogio-privileges-" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("relogio-privileges-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -42,8 +43,10 @@ TEST_P(SetPrivilege, RaisesTheSystemsTextOrAnswersTrue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SetPrivilege,
-    ::testing::Values(PrivilegeCase{"SeTimeZonePrivilege", nullptr}, PrivilegeCase{"SeSystemtimePrivilege", nullptr},
-                      PrivilegeCase{"SeCreateTokenPrivilege", "Not all privileges or groups referenced are assigned to the caller."},
+    ::testing::Values(PrivilegeCase{"SeTimeZonePrivilege", nullptr},
+                      PrivilegeCase{"SeSystemtimePrivilege", nullptr},
+                      PrivilegeCase{"SeCreateTokenPrivilege",
+                                    "Not all privileges or groups referenced are assigned to the caller."},
                       PrivilegeCase{"SeNoSuchPrivilege", "A specified privilege does not exist."}));
 
 } // namespace

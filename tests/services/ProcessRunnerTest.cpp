@@ -1,5 +1,5 @@
-#include "EmulatedHost.h"
 #include "ProcessRunner.h"
+#include "EmulatedHost.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST_F(ProcessRunner, WaitsForTheExitCodeServingTheWindowMeanwhile) {
     platform::Host host = makeHost();
     EXPECT_EQ(runProcess(host, u"sh -c \"exit 7\"", platform::ShowHidden, true), 7u);
     int served = 0;
-    EXPECT_EQ(runProcess(host, u"sh -c \"sleep 0.5; exit 1\"", platform::ShowHidden, true, [&] { ++served; }), 1u);
+    EXPECT_EQ(runProcess(host, u"sh -c \"sleep 0.5; exit 1\"", platform::ShowHidden, true, [&] { ++served; }),
+              1u);
     EXPECT_GE(served, 3) << "the window's messages are handled every 100 ms while the process runs";
 }
 

@@ -31,7 +31,9 @@ int freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
-int shell(const std::string& command) { return std::system(command.c_str()); }
+int shell(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 class NoSleep : public platform::Sleeper {
 public:
@@ -44,22 +46,24 @@ protected:
         const passwd* postgres = ::getpwnam("postgres");
         ASSERT_NE(postgres, nullptr) << "needs the postgres user of postgresql-15 (scripts/test installs it)";
         ASSERT_EQ(::geteuid(), 0u) << "needs root to run the cluster as postgres (scripts/test runs as root)";
-        folder_ = std::filesystem::temp_directory_path() / ("relogio-pg-service-" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("relogio-pg-service-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "host");
         ASSERT_EQ(::chown(folder_.c_str(), postgres->pw_uid, postgres->pw_gid), 0);
         std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
         port_ = freeLoopbackPort();
         const std::string data = (folder_ / "data").string();
-        ASSERT_EQ(shell("runuser -u postgres -- " + PgBin + "/initdb -D " + data + " -U postgres --auth=trust " +
-                        ">" + (folder_ / "initdb.log").string() + " 2>&1"),
+        ASSERT_EQ(shell("runuser -u postgres -- " + PgBin + "/initdb -D " + data +
+                        " -U postgres --auth=trust " + ">" + (folder_ / "initdb.log").string() + " 2>&1"),
                   0)
             << "initdb failed; see " << folder_ / "initdb.log";
         const std::string pgCtl = "runuser -u postgres -- " + PgBin + "/pg_ctl -D " + data;
         std::ofstream(folder_ / "host" / "services.ini")
             << "[pgsql-9.6]\n"
-            << "start=" << pgCtl << " -l " << (folder_ / "server.log").string() << " -w -o \"-c listen_addresses=127.0.0.1 -p "
-            << port_ << " -k " << folder_.string() << "\" start\n"
+            << "start=" << pgCtl << " -l " << (folder_ / "server.log").string()
+            << " -w -o \"-c listen_addresses=127.0.0.1 -p " << port_ << " -k " << folder_.string()
+            << "\" start\n"
             << "stop=" << pgCtl << " -m fast -w stop\n"
             << "state=" << pgCtl << " status\n";
         stopCommand_ = pgCtl + " -m fast -w stop >/dev/null 2>&1";
@@ -73,8 +77,8 @@ protected:
     }
 
     bool answers() const {
-        const std::string conninfo =
-            "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=postgres connect_timeout=5";
+        const std::string conninfo = "host=127.0.0.1 port=" + std::to_string(port_) +
+                                     " dbname=postgres user=postgres connect_timeout=5";
         return PQping(conninfo.c_str()) == PQPING_OK;
     }
 

@@ -1,7 +1,7 @@
 // The wait of serviceStart and serviceStop, against an emulated service that reports a scripted
 // sequence of states, with a sleep that only keeps what it was asked.
-#include "EmulatedHost.h"
 #include "ServiceControl.h"
+#include "EmulatedHost.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ struct WaitCase {
 class ServiceWait : public ::testing::TestWithParam<WaitCase> {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("relogio-service-wait-" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("relogio-service-wait-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "host");
     }
@@ -70,7 +71,8 @@ protected:
 TEST_P(ServiceWait, EndsAsTheStatesSay) {
     const WaitCase& c = GetParam();
     Host host = hostWithService(c.states);
-    const bool result = c.routine == Routine::Start ? serviceStart(host, u"", u"pgsql-9.6") : serviceStop(host, u"", u"pgsql-9.6");
+    const bool result = c.routine == Routine::Start ? serviceStart(host, u"", u"pgsql-9.6")
+                                                    : serviceStop(host, u"", u"pgsql-9.6");
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(sleeper_->slept, c.slept);
 }
@@ -80,21 +82,39 @@ constexpr std::uint64_t Poll = ServicePollMilliseconds;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServiceWait,
     ::testing::Values(
-        WaitCase{"CheckPointsOneTwoThreeThenRunning", Routine::Start,
-                 {"STOPPED", "START_PENDING 1", "START_PENDING 2", "START_PENDING 3", "RUNNING"}, true, 3 * Poll},
+        WaitCase{"CheckPointsOneTwoThreeThenRunning",
+                 Routine::Start,
+                 {"STOPPED", "START_PENDING 1", "START_PENDING 2", "START_PENDING 3", "RUNNING"},
+                 true,
+                 3 * Poll},
         WaitCase{"RunningAtTheFirstReadCostsNoSleep", Routine::Start, {"STOPPED", "RUNNING"}, true, 0},
         WaitCase{"AlreadyRunningIsRefusedAtOnce", Routine::Start, {"RUNNING"}, false, 0},
-        WaitCase{"FallingCheckPointEndsTheWait", Routine::Start, {"STOPPED", "START_PENDING 5", "START_PENDING 0"},
-                 false, Poll},
-        WaitCase{"SettlingStoppedWhileStartingEndsTheWait", Routine::Start,
-                 {"STOPPED", "START_PENDING 0", "STOPPED 0"}, false, Poll},
-        WaitCase{"StartThatNeverSettlesEndsAfterTenMinutes", Routine::Start, {"STOPPED", "START_PENDING 1"}, false,
+        WaitCase{"FallingCheckPointEndsTheWait",
+                 Routine::Start,
+                 {"STOPPED", "START_PENDING 5", "START_PENDING 0"},
+                 false,
+                 Poll},
+        WaitCase{"SettlingStoppedWhileStartingEndsTheWait",
+                 Routine::Start,
+                 {"STOPPED", "START_PENDING 0", "STOPPED 0"},
+                 false,
+                 Poll},
+        WaitCase{"StartThatNeverSettlesEndsAfterTenMinutes",
+                 Routine::Start,
+                 {"STOPPED", "START_PENDING 1"},
+                 false,
                  ServiceWaitLimitMilliseconds},
-        WaitCase{"StopPendingThenStopped", Routine::Stop, {"RUNNING", "STOP_PENDING 1", "STOP_PENDING 1", "STOPPED"},
-                 true, Poll},
+        WaitCase{"StopPendingThenStopped",
+                 Routine::Stop,
+                 {"RUNNING", "STOP_PENDING 1", "STOP_PENDING 1", "STOPPED"},
+                 true,
+                 Poll},
         WaitCase{"AlreadyStoppedIsReportedAtOnce", Routine::Stop, {"STOPPED"}, true, 0},
-        WaitCase{"SettlingRunningWhileStoppingEndsTheWait", Routine::Stop,
-                 {"RUNNING", "STOP_PENDING 2", "STOP_PENDING 2", "RUNNING 2"}, false, Poll}),
+        WaitCase{"SettlingRunningWhileStoppingEndsTheWait",
+                 Routine::Stop,
+                 {"RUNNING", "STOP_PENDING 2", "STOP_PENDING 2", "RUNNING 2"},
+                 false,
+                 Poll}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceWait, MissingServiceIsNeitherStartedNorStopped) {

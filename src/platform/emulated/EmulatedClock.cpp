@@ -56,24 +56,26 @@ bool valid(const SystemTime& t) {
         t.minute > 59 || t.second > 59 || t.milliseconds > 999)
         return false;
     const std::int64_t first = daysFromCivil(t.year, t.month, 1);
-    const std::int64_t next = t.month == 12 ? daysFromCivil(t.year + 1, 1, 1) : daysFromCivil(t.year, t.month + 1, 1);
+    const std::int64_t next =
+        t.month == 12 ? daysFromCivil(t.year + 1, 1, 1) : daysFromCivil(t.year, t.month + 1, 1);
     return t.day <= next - first;
 }
 
 Milliseconds toMilliseconds(const SystemTime& t) {
-    return daysFromCivil(t.year, t.month, t.day) * MillisecondsPerDay + t.hour * 3'600'000LL + t.minute * 60'000LL +
-           t.second * 1000LL + t.milliseconds;
+    return daysFromCivil(t.year, t.month, t.day) * MillisecondsPerDay + t.hour * 3'600'000LL +
+           t.minute * 60'000LL + t.second * 1000LL + t.milliseconds;
 }
 
 Milliseconds realNow() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 std::string dateText(const SystemTime& t) {
     std::ostringstream out;
-    out << t.year << ',' << t.month << ',' << t.dayOfWeek << ',' << t.day << ',' << t.hour << ',' << t.minute << ','
-        << t.second << ',' << t.milliseconds;
+    out << t.year << ',' << t.month << ',' << t.dayOfWeek << ',' << t.day << ',' << t.hour << ',' << t.minute
+        << ',' << t.second << ',' << t.milliseconds;
     return out.str();
 }
 
@@ -100,7 +102,8 @@ constexpr const char* DefaultDaylightName = "E. South America Daylight Time";
 
 class EmulatedClock : public MachineClock {
 public:
-    EmulatedClock(HostFolder folder, std::shared_ptr<TokenState> token) : folder_(std::move(folder)), token_(std::move(token)) {}
+    EmulatedClock(HostFolder folder, std::shared_ptr<TokenState> token)
+        : folder_(std::move(folder)), token_(std::move(token)) {}
 
     TimeZoneInformation timeZoneInformation() override { return dynamicTimeZoneInformation(); }
 
@@ -169,12 +172,12 @@ public:
     void broadcastSettingChange() override {}
 
     std::uint32_t windowsMajorVersion() override {
-        return static_cast<std::uint32_t>(number(IniFile::load(folder_.clock()), "System", "MajorVersion", 10));
+        return static_cast<std::uint32_t>(
+            number(IniFile::load(folder_.clock()), "System", "MajorVersion", 10));
     }
 
 private:
-    template <typename Field>
-    static void setName(Field& field, const std::string& text) {
+    template <typename Field> static void setName(Field& field, const std::string& text) {
         std::u16string name = fromUtf8(text);
         if (name.size() >= field.size())
             name.resize(field.size() - 1);
@@ -187,7 +190,8 @@ private:
     }
 
     bool mayChangeZone() {
-        const char16_t* needed = windowsMajorVersion() >= 6 ? u"SeTimeZonePrivilege" : u"SeSystemtimePrivilege";
+        const char16_t* needed =
+            windowsMajorVersion() >= 6 ? u"SeTimeZonePrivilege" : u"SeSystemtimePrivilege";
         if (!token_->isEnabled(needed)) {
             setLastError(error::PrivilegeNotHeld);
             return false;

@@ -8,7 +8,9 @@
 
 namespace relogio::platform {
 
-std::filesystem::path defaultRegistryFile() { return RELOGIO_DEFAULT_REGISTRY; }
+std::filesystem::path defaultRegistryFile() {
+    return RELOGIO_DEFAULT_REGISTRY;
+}
 
 std::filesystem::path emulatedHostFolder() {
     if (const char* folder = std::getenv("RELOGIO_HOST"); folder && *folder)
@@ -33,10 +35,13 @@ Host makeEmulatedHost(const std::filesystem::path& folder) {
     }
     auto store = std::make_shared<RegistryStore>(files.registry());
     auto token = std::make_shared<TokenState>(files);
-    return Host({makeRegistry(store), makeClock(files, token), makeServiceManager(files), makeProcesses(store),
-                 makePrivileges(token), makeSystemErrors(), makeEnvironment(), makePaths(), makeSleeper()});
+    return Host({makeRegistry(store), makeClock(files, token), makeServiceManager(files),
+                 makeProcesses(store), makePrivileges(token), makeSystemErrors(), makeEnvironment(),
+                 makePaths(), makeSleeper()});
 }
 
-Host makeDefaultHost() { return makeEmulatedHost(emulatedHostFolder()); }
+Host makeDefaultHost() {
+    return makeEmulatedHost(emulatedHostFolder());
+}
 
 } // namespace relogio::platform

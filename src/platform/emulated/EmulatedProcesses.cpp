@@ -107,17 +107,12 @@ private:
 
 std::uint32_t windowsError(int spawnError) {
     switch (spawnError) {
-    case ENOENT:
-        return error::FileNotFound;
-    case ENOTDIR:
-        return error::PathNotFound;
+    case ENOENT: return error::FileNotFound;
+    case ENOTDIR: return error::PathNotFound;
     case EACCES:
-    case EPERM:
-        return error::AccessDenied;
-    case ENOEXEC:
-        return error::BadExeFormat;
-    default:
-        return error::InvalidParameter;
+    case EPERM: return error::AccessDenied;
+    case ENOEXEC: return error::BadExeFormat;
+    default: return error::InvalidParameter;
     }
 }
 
@@ -151,7 +146,8 @@ private:
         ProcessCreation creation;
         const std::filesystem::path file = toUtf8(script);
         if (!std::filesystem::is_regular_file(file)) {
-            creation.error = std::filesystem::exists(file.parent_path()) ? error::FileNotFound : error::PathNotFound;
+            creation.error =
+                std::filesystem::exists(file.parent_path()) ? error::FileNotFound : error::PathNotFound;
             setLastError(creation.error);
             return creation;
         }

@@ -7,7 +7,8 @@ namespace {
 class Key : public RegistryKey {
 public:
     // The key keeps the tree it was opened in, as a handle keeps its key while others write.
-    Key(std::shared_ptr<const RegistryTree> tree, const RegistryTree::Node* node) : tree_(std::move(tree)), node_(node) {}
+    Key(std::shared_ptr<const RegistryTree> tree, const RegistryTree::Node* node)
+        : tree_(std::move(tree)), node_(node) {}
 
     std::vector<std::u16string> subkeyNames() const override {
         std::vector<std::u16string> names;

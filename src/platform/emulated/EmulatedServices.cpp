@@ -33,7 +33,7 @@ std::optional<ServiceStatus> readState(const Commands& commands) {
     std::string word;
     words >> word;
     static const std::pair<const char*, std::uint32_t> names[] = {
-        {"STOPPED", 1}, {"START_PENDING", 2}, {"STOP_PENDING", 3}, {"RUNNING", 4},
+        {"STOPPED", 1},          {"START_PENDING", 2}, {"STOP_PENDING", 3}, {"RUNNING", 4},
         {"CONTINUE_PENDING", 5}, {"PAUSE_PENDING", 6}, {"PAUSED", 7},
     };
     std::uint32_t state = 0;
@@ -133,10 +133,10 @@ public:
             return nullptr;
         }
         setLastError(error::Success);
-        return std::make_unique<Service>(
-            Commands{ini.value(section, "start", "false"), ini.value(section, "stop", "false"),
-                     ini.value(section, "state", "false")},
-            access);
+        return std::make_unique<Service>(Commands{ini.value(section, "start", "false"),
+                                                  ini.value(section, "stop", "false"),
+                                                  ini.value(section, "state", "false")},
+                                         access);
     }
 
 private:
@@ -156,7 +156,8 @@ class EmulatedServiceManager : public ServiceManager {
 public:
     explicit EmulatedServiceManager(HostFolder folder) : folder_(std::move(folder)) {}
 
-    std::unique_ptr<ServiceManagerHandle> openManager(const std::u16string& computer, std::uint32_t) override {
+    std::unique_ptr<ServiceManagerHandle> openManager(const std::u16string& computer,
+                                                      std::uint32_t) override {
         // The emulated host is a single computer: any other name does not answer.
         if (!isThisComputer(computer)) {
             setLastError(error::RpcServerUnavailable);

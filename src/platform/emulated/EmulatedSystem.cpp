@@ -66,8 +66,9 @@ public:
         std::error_code error;
         if (path.empty() || !std::filesystem::exists(file, error)) {
             const auto parent = file.parent_path();
-            setLastError(parent.empty() || std::filesystem::is_directory(parent, error) ? error::FileNotFound
-                                                                                       : error::PathNotFound);
+            setLastError(parent.empty() || std::filesystem::is_directory(parent, error)
+                             ? error::FileNotFound
+                             : error::PathNotFound);
             return std::nullopt;
         }
         setLastError(error::Success);
@@ -86,9 +87,17 @@ public:
 
 } // namespace
 
-std::shared_ptr<SystemErrors> makeSystemErrors() { return std::make_shared<EmulatedSystemErrors>(); }
-std::shared_ptr<Environment> makeEnvironment() { return std::make_shared<EmulatedEnvironment>(); }
-std::shared_ptr<Paths> makePaths() { return std::make_shared<EmulatedPaths>(); }
-std::shared_ptr<Sleeper> makeSleeper() { return std::make_shared<RealSleeper>(); }
+std::shared_ptr<SystemErrors> makeSystemErrors() {
+    return std::make_shared<EmulatedSystemErrors>();
+}
+std::shared_ptr<Environment> makeEnvironment() {
+    return std::make_shared<EmulatedEnvironment>();
+}
+std::shared_ptr<Paths> makePaths() {
+    return std::make_shared<EmulatedPaths>();
+}
+std::shared_ptr<Sleeper> makeSleeper() {
+    return std::make_shared<RealSleeper>();
+}
 
 } // namespace relogio::platform::emulated

@@ -16,9 +16,9 @@ std::string trim(std::string s) {
 }
 
 bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 } // namespace
@@ -80,7 +80,9 @@ const IniFile::Section* IniFile::find(const std::string& section) const {
     return it == sections_.end() ? nullptr : &*it;
 }
 
-bool IniFile::hasSection(const std::string& section) const { return find(section) != nullptr; }
+bool IniFile::hasSection(const std::string& section) const {
+    return find(section) != nullptr;
+}
 
 std::optional<std::string> IniFile::value(const std::string& section, const std::string& key) const {
     if (const Section* s = find(section))
@@ -90,12 +92,14 @@ std::optional<std::string> IniFile::value(const std::string& section, const std:
     return std::nullopt;
 }
 
-std::string IniFile::value(const std::string& section, const std::string& key, const std::string& fallback) const {
+std::string IniFile::value(const std::string& section, const std::string& key,
+                           const std::string& fallback) const {
     return value(section, key).value_or(fallback);
 }
 
 void IniFile::setValue(const std::string& section, const std::string& key, const std::string& value) {
-    auto it = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return sameName(s.name, section); });
+    auto it = std::find_if(sections_.begin(), sections_.end(),
+                           [&](const Section& s) { return sameName(s.name, section); });
     if (it == sections_.end()) {
         sections_.push_back({section, {}});
         it = std::prev(sections_.end());

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::uint32_t RegFailed = 1;
 
-bool is(std::u16string_view word, std::u16string_view name) { return equalsIgnoringCase(word, name); }
+bool is(std::u16string_view word, std::u16string_view name) {
+    return equalsIgnoringCase(word, name);
+}
 
 std::vector<std::uint8_t> littleEndian(std::uint64_t number, int bytes) {
     std::vector<std::uint8_t> data;

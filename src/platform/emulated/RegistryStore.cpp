@@ -5,9 +5,9 @@
 
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace relogio::platform::emulated {

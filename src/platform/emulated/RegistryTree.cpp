@@ -13,7 +13,8 @@ namespace {
 constexpr std::u16string_view Header = u"Windows Registry Editor Version 5.00";
 
 std::u16string decode(std::string_view bytes, bool& utf16) {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
         utf16 = true;
         std::u16string text;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
@@ -51,7 +52,9 @@ std::u16string_view trim(std::u16string_view s) {
     return s;
 }
 
-bool lessIgnoringCase(std::u16string_view a, std::u16string_view b) { return foldCase(a) < foldCase(b); }
+bool lessIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return foldCase(a) < foldCase(b);
+}
 
 [[noreturn]] void malformed(std::u16string_view line) {
     throw PlatformError(u"Malformed line in the registry file: " + std::u16string(line));
@@ -201,7 +204,7 @@ std::vector<std::u16string> splitKeyPath(std::u16string_view path) {
     if (parts.empty())
         return parts;
     static const std::pair<std::u16string_view, std::u16string_view> roots[] = {
-        {u"HKLM", u"HKEY_LOCAL_MACHINE"}, {u"HKCU", u"HKEY_CURRENT_USER"}, {u"HKCR", u"HKEY_CLASSES_ROOT"},
+        {u"HKLM", u"HKEY_LOCAL_MACHINE"}, {u"HKCU", u"HKEY_CURRENT_USER"},   {u"HKCR", u"HKEY_CLASSES_ROOT"},
         {u"HKU", u"HKEY_USERS"},          {u"HKCC", u"HKEY_CURRENT_CONFIG"},
     };
     for (const auto& [shortName, longName] : roots) {
@@ -231,8 +234,9 @@ void RegistryTree::Node::setValue(const std::u16string& valueName, RegistryValue
 }
 
 bool RegistryTree::Node::removeValue(std::u16string_view valueName) {
-    const auto it = std::find_if(values.begin(), values.end(),
-                                 [&](const auto& entry) { return equalsIgnoringCase(entry.first, valueName); });
+    const auto it = std::find_if(values.begin(), values.end(), [&](const auto& entry) {
+        return equalsIgnoringCase(entry.first, valueName);
+    });
     if (it == values.end())
         return false;
     values.erase(it);
@@ -258,7 +262,8 @@ void RegistryTree::merge(std::string_view bytes) {
 void RegistryTree::apply(std::u16string_view text) {
     const auto rawLines = splitLines(text);
     if (rawLines.empty() || trim(rawLines[0]) != Header)
-        throw PlatformError(u"Not a registry file: the first line must be \"" + std::u16string(Header) + u"\"");
+        throw PlatformError(u"Not a registry file: the first line must be \"" + std::u16string(Header) +
+                            u"\"");
     Node* current = nullptr;
     for (std::size_t i = 1; i < rawLines.size(); ++i) {
         std::u16string line(trim(rawLines[i]));
@@ -366,8 +371,9 @@ const RegistryTree::Node* RegistryTree::find(std::u16string_view path) const {
         return nullptr;
     const Node* node = &root_;
     for (const auto& part : parts) {
-        const auto it = std::find_if(node->children.begin(), node->children.end(),
-                                     [&](const auto& child) { return equalsIgnoringCase(child->name, part); });
+        const auto it = std::find_if(node->children.begin(), node->children.end(), [&](const auto& child) {
+            return equalsIgnoringCase(child->name, part);
+        });
         if (it == node->children.end())
             return nullptr;
         node = it->get();
@@ -390,8 +396,9 @@ RegistryTree::Node* RegistryTree::create(std::u16string_view path) {
         if (it == node->children.end()) {
             auto child = std::make_unique<Node>();
             child->name = part;
-            const auto at = std::lower_bound(node->children.begin(), node->children.end(), part,
-                                             [](const auto& c, const std::u16string& n) { return lessIgnoringCase(c->name, n); });
+            const auto at = std::lower_bound(
+                node->children.begin(), node->children.end(), part,
+                [](const auto& c, const std::u16string& n) { return lessIgnoringCase(c->name, n); });
             it = node->children.insert(at, std::move(child));
         }
         node = it->get();

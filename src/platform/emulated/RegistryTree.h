@@ -15,7 +15,7 @@ public:
     struct Node {
         std::u16string name;
         std::vector<std::pair<std::u16string, RegistryValue>> values; // in the order they were written
-        std::vector<std::unique_ptr<Node>> children;                 // sorted as Windows lists them
+        std::vector<std::unique_ptr<Node>> children;                  // sorted as Windows lists them
 
         const RegistryValue* value(std::u16string_view valueName) const;
         void setValue(const std::u16string& valueName, RegistryValue value);

@@ -8,8 +8,7 @@
 namespace relogio::platform::win32 {
 
 /// One owner for one Win32 handle: closed exactly once, when the owner goes.
-template <typename Handle, BOOL(WINAPI* Close)(Handle), Handle Invalid>
-class UniqueHandle {
+template <typename Handle, BOOL(WINAPI* Close)(Handle), Handle Invalid> class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle handle) : handle_(handle) {}
@@ -41,16 +40,22 @@ private:
     Handle handle_ = Invalid;
 };
 
-inline BOOL WINAPI closeKey(HKEY key) { return RegCloseKey(key) == ERROR_SUCCESS; }
+inline BOOL WINAPI closeKey(HKEY key) {
+    return RegCloseKey(key) == ERROR_SUCCESS;
+}
 
 using UniqueKernelHandle = UniqueHandle<HANDLE, CloseHandle, nullptr>;
 using UniqueServiceHandle = UniqueHandle<SC_HANDLE, CloseServiceHandle, nullptr>;
 using UniqueKey = UniqueHandle<HKEY, closeKey, nullptr>;
 
-inline const wchar_t* wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+inline const wchar_t* wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
 inline std::u16string fromWide(const wchar_t* text, std::size_t length) {
     return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
-inline std::u16string fromWide(const wchar_t* text) { return fromWide(text, wcslen(text)); }
+inline std::u16string fromWide(const wchar_t* text) {
+    return fromWide(text, wcslen(text));
+}
 
 } // namespace relogio::platform::win32

@@ -14,14 +14,12 @@ SYSTEMTIME toSystem(const SystemTime& t) {
     return {t.year, t.month, t.dayOfWeek, t.day, t.hour, t.minute, t.second, t.milliseconds};
 }
 
-template <typename Field>
-void copyName(Field& to, const WCHAR* from) {
+template <typename Field> void copyName(Field& to, const WCHAR* from) {
     static_assert(sizeof(WCHAR) == sizeof(char16_t));
     std::memcpy(to.data(), from, to.size() * sizeof(char16_t));
 }
 
-template <typename Info>
-void fromSystem(TimeZoneInformation& to, const Info& from) {
+template <typename Info> void fromSystem(TimeZoneInformation& to, const Info& from) {
     to.bias = from.Bias;
     copyName(to.standardName, from.StandardName);
     to.standardDate = fromSystem(from.StandardDate);
@@ -31,8 +29,7 @@ void fromSystem(TimeZoneInformation& to, const Info& from) {
     to.daylightBias = from.DaylightBias;
 }
 
-template <typename Info>
-void toSystem(Info& to, const TimeZoneInformation& from) {
+template <typename Info> void toSystem(Info& to, const TimeZoneInformation& from) {
     to.Bias = from.bias;
     std::memcpy(to.StandardName, from.standardName.data(), sizeof to.StandardName);
     to.StandardDate = toSystem(from.standardDate);
@@ -47,10 +44,10 @@ public:
     Win32Clock() {
         // Not imported: older Windows do not have them, and a missing import stops the program at load.
         const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-        getDynamic_ = reinterpret_cast<GetDynamic>(reinterpret_cast<void*>(
-            GetProcAddress(kernel, "GetDynamicTimeZoneInformation")));
-        setDynamic_ = reinterpret_cast<SetDynamic>(reinterpret_cast<void*>(
-            GetProcAddress(kernel, "SetDynamicTimeZoneInformation")));
+        getDynamic_ = reinterpret_cast<GetDynamic>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "GetDynamicTimeZoneInformation")));
+        setDynamic_ = reinterpret_cast<SetDynamic>(
+            reinterpret_cast<void*>(GetProcAddress(kernel, "SetDynamicTimeZoneInformation")));
     }
 
     TimeZoneInformation timeZoneInformation() override {
@@ -128,6 +125,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<MachineClock> makeClock() { return std::make_shared<Win32Clock>(); }
+std::shared_ptr<MachineClock> makeClock() {
+    return std::make_shared<Win32Clock>();
+}
 
 } // namespace relogio::platform::win32

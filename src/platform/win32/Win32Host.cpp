@@ -10,6 +10,8 @@ Host makeWin32Host() {
                  makeSystemErrors(), makeEnvironment(), makePaths(), makeSleeper()});
 }
 
-Host makeDefaultHost() { return makeWin32Host(); }
+Host makeDefaultHost() {
+    return makeWin32Host();
+}
 
 } // namespace relogio::platform

@@ -16,7 +16,8 @@ public:
         wanted.Privileges[0].Attributes = attributes;
         TOKEN_PRIVILEGES previous{};
         DWORD previousLength = 0;
-        return AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof previous, &previous, &previousLength) != FALSE;
+        return AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof previous, &previous,
+                                     &previousLength) != FALSE;
     }
 
 private:
@@ -43,6 +44,8 @@ public:
 
 } // namespace
 
-std::shared_ptr<Privileges> makePrivileges() { return std::make_shared<Win32Privileges>(); }
+std::shared_ptr<Privileges> makePrivileges() {
+    return std::make_shared<Win32Privileges>();
+}
 
 } // namespace relogio::platform::win32

@@ -13,12 +13,9 @@ public:
 
     WaitResult wait(std::uint32_t milliseconds) override {
         switch (WaitForSingleObject(process_.get(), milliseconds)) {
-        case WAIT_OBJECT_0:
-            return WaitResult::Ended;
-        case WAIT_TIMEOUT:
-            return WaitResult::TimedOut;
-        default:
-            return WaitResult::Failed;
+        case WAIT_OBJECT_0: return WaitResult::Ended;
+        case WAIT_TIMEOUT: return WaitResult::TimedOut;
+        default: return WaitResult::Failed;
         }
     }
 
@@ -37,7 +34,8 @@ private:
 
 class Win32Processes : public Processes {
 public:
-    ProcessCreation create(const std::u16string& commandLine, std::uint16_t show, std::uint32_t flags) override {
+    ProcessCreation create(const std::u16string& commandLine, std::uint16_t show,
+                           std::uint32_t flags) override {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -47,17 +45,21 @@ public:
         line.push_back(L'\0');
         PROCESS_INFORMATION info{};
         ProcessCreation creation;
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup, &info)) {
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                            &info)) {
             creation.error = GetLastError();
             return creation;
         }
-        creation.process = std::make_unique<Process>(UniqueKernelHandle(info.hProcess), UniqueKernelHandle(info.hThread));
+        creation.process =
+            std::make_unique<Process>(UniqueKernelHandle(info.hProcess), UniqueKernelHandle(info.hThread));
         return creation;
     }
 };
 
 } // namespace
 
-std::shared_ptr<Processes> makeProcesses() { return std::make_shared<Win32Processes>(); }
+std::shared_ptr<Processes> makeProcesses() {
+    return std::make_shared<Win32Processes>();
+}
 
 } // namespace relogio::platform::win32

@@ -13,13 +13,14 @@ public:
     std::vector<std::u16string> subkeyNames() const override {
         std::vector<std::u16string> names;
         DWORD count = 0, longest = 0;
-        if (RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,
-                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             return names;
         std::vector<wchar_t> name(longest + 1);
         for (DWORD i = 0;; ++i) {
             DWORD length = static_cast<DWORD>(name.size());
-            const LONG result = RegEnumKeyExW(key_.get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+            const LONG result =
+                RegEnumKeyExW(key_.get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
             if (result == ERROR_MORE_DATA) {
                 // A key added since the count was taken may have a longer name.
                 name.resize(name.size() * 2);
@@ -41,8 +42,8 @@ public:
         value.type = static_cast<RegistryType>(type);
         value.data.resize(size);
         LONG result;
-        while ((result = RegQueryValueExW(key_.get(), wide(name), nullptr, &type, value.data.data(), &size)) ==
-               ERROR_MORE_DATA)
+        while ((result = RegQueryValueExW(key_.get(), wide(name), nullptr, &type, value.data.data(),
+                                          &size)) == ERROR_MORE_DATA)
             value.data.resize(size);
         if (result != ERROR_SUCCESS)
             return std::nullopt;
@@ -70,6 +71,8 @@ public:
 
 } // namespace
 
-std::shared_ptr<Registry> makeRegistry() { return std::make_shared<Win32Registry>(); }
+std::shared_ptr<Registry> makeRegistry() {
+    return std::make_shared<Win32Registry>();
+}
 
 } // namespace relogio::platform::win32

@@ -61,7 +61,8 @@ private:
 
 class Win32ServiceManager : public ServiceManager {
 public:
-    std::unique_ptr<ServiceManagerHandle> openManager(const std::u16string& computer, std::uint32_t access) override {
+    std::unique_ptr<ServiceManagerHandle> openManager(const std::u16string& computer,
+                                                      std::uint32_t access) override {
         UniqueServiceHandle manager(OpenSCManagerW(wide(computer), nullptr, access));
         if (!manager)
             return nullptr;
@@ -71,6 +72,8 @@ public:
 
 } // namespace
 
-std::shared_ptr<ServiceManager> makeServiceManager() { return std::make_shared<Win32ServiceManager>(); }
+std::shared_ptr<ServiceManager> makeServiceManager() {
+    return std::make_shared<Win32ServiceManager>();
+}
 
 } // namespace relogio::platform::win32

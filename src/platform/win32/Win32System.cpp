@@ -14,8 +14,8 @@ public:
     std::u16string errorText(std::uint32_t code) override {
         wchar_t* buffer = nullptr;
         const DWORD length = FormatMessageW(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-            0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
         std::u16string text = length ? fromWide(buffer, length) : std::u16string();
         if (buffer)
             LocalFree(buffer);
@@ -36,7 +36,8 @@ public:
         std::vector<wchar_t> value(256);
         for (;;) {
             SetLastError(ERROR_SUCCESS);
-            const DWORD length = GetEnvironmentVariableW(wide(name), value.data(), static_cast<DWORD>(value.size()));
+            const DWORD length =
+                GetEnvironmentVariableW(wide(name), value.data(), static_cast<DWORD>(value.size()));
             if (length == 0) {
                 if (GetLastError() == ERROR_ENVVAR_NOT_FOUND)
                     return std::nullopt;
@@ -64,7 +65,8 @@ public:
     std::optional<std::u16string> shortPathName(const std::u16string& path) override {
         std::vector<wchar_t> shortPath(MAX_PATH);
         for (;;) {
-            const DWORD length = GetShortPathNameW(wide(path), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+            const DWORD length =
+                GetShortPathNameW(wide(path), shortPath.data(), static_cast<DWORD>(shortPath.size()));
             if (length == 0)
                 return std::nullopt;
             if (length < shortPath.size())
@@ -83,9 +85,17 @@ public:
 
 } // namespace
 
-std::shared_ptr<SystemErrors> makeSystemErrors() { return std::make_shared<Win32SystemErrors>(); }
-std::shared_ptr<Environment> makeEnvironment() { return std::make_shared<Win32Environment>(); }
-std::shared_ptr<Paths> makePaths() { return std::make_shared<Win32Paths>(); }
-std::shared_ptr<Sleeper> makeSleeper() { return std::make_shared<Win32Sleeper>(); }
+std::shared_ptr<SystemErrors> makeSystemErrors() {
+    return std::make_shared<Win32SystemErrors>();
+}
+std::shared_ptr<Environment> makeEnvironment() {
+    return std::make_shared<Win32Environment>();
+}
+std::shared_ptr<Paths> makePaths() {
+    return std::make_shared<Win32Paths>();
+}
+std::shared_ptr<Sleeper> makeSleeper() {
+    return std::make_shared<Win32Sleeper>();
+}
 
 } // namespace relogio::platform::win32

@@ -7,7 +7,8 @@ using namespace platform;
 std::uint32_t runProcess(Host& host, const std::u16string& commandLine, std::uint16_t show, bool wait,
                          const std::function<void()>& handlePendingMessages) {
     // 1-2: hidden or shown as asked, in a new console, at normal priority, inheriting nothing.
-    ProcessCreation creation = host.processes().create(commandLine, show, NormalPriorityClass | CreateNewConsole);
+    ProcessCreation creation =
+        host.processes().create(commandLine, show, NormalPriorityClass | CreateNewConsole);
     if (!creation.process)
         return creation.error;
     std::uint32_t exitCode = StillActive;
@@ -24,6 +25,8 @@ std::uint32_t runProcess(Host& host, const std::u16string& commandLine, std::uin
     return exitCode; // the handles close here; the process itself is left alone
 }
 
-std::u16string quotedCommandLine(const std::u16string& path) { return u"\"" + path + u"\""; }
+std::u16string quotedCommandLine(const std::u16string& path) {
+    return u"\"" + path + u"\"";
+}
 
 } // namespace relogio::services
