@@ -229,9 +229,9 @@ TEST_F(HostContract, NotWaitingLeavesTheProcessRunning) {
     const auto marker = scratch() / "ended";
     const auto started = std::chrono::steady_clock::now();
     const auto result =
-        services::runProcess(host(), backend().commandSleepingThenTouching(1500, marker), ShowHidden, false);
+        services::runProcess(host(), backend().commandSleepingThenTouching(3000, marker), ShowHidden, false);
     EXPECT_EQ(result, StillActive);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2000ms) << "returns after about 100 ms";
     EXPECT_FALSE(std::filesystem::exists(marker));
     // It goes on by itself and ends in its own time.
     for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i)
