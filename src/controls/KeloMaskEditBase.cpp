@@ -296,28 +296,13 @@ int TKeloMaskEditBase::Length() const {
 }
 
 int TKeloMaskEditBase::LengthTrim() const {
-    const QString value = text();
-    qsizetype begin = 0;
-    qsizetype end = value.size();
-    while (begin < end && value[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && value[end - 1].unicode() <= 32)
-        --end;
-    return int(end - begin);
+    return int(trimBlanks(text()).size());
 }
 
 bool TKeloMaskEditBase::IsEmpty() const {
     const QString value = text();
     switch (fConfiguracoes->TipoEdit()) {
-    case tpCodigo: {
-        qsizetype begin = 0;
-        qsizetype end = value.size();
-        while (begin < end && value[begin].unicode() <= 32)
-            ++begin;
-        while (end > begin && value[end - 1].unicode() <= 32)
-            --end;
-        return QStringView(value).sliced(begin, end - begin) == u"0";
-    }
+    case tpCodigo: return trimBlanks(value) == u"0";
     case tpCpfCnpj:
     case tpCep:
     case tpPlaca: return ApenasNumeros(value).isEmpty();
@@ -1083,14 +1068,16 @@ void TKeloMaskEditBase::setAsString(const QString& value) {
     }
 }
 
-TDateTime TKeloMaskEditBase::AsDate() {
-    const QString value = AsString();
-    const auto date = ValidarData(value, relogio::formatSettings());
-    if (!date) {
-        GerarErro(MsgData);
+TDateTime TKeloMaskEditBase::valueOrError(const std::optional<TDateTime>& value, const QString& message) {
+    if (!value) {
+        GerarErro(message);
         return 0;
     }
-    return *date;
+    return *value;
+}
+
+TDateTime TKeloMaskEditBase::AsDate() {
+    return valueOrError(ValidarData(AsString(), relogio::formatSettings()), MsgData);
 }
 
 void TKeloMaskEditBase::setAsDate(TDateTime value) {
@@ -1098,13 +1085,7 @@ void TKeloMaskEditBase::setAsDate(TDateTime value) {
 }
 
 TDateTime TKeloMaskEditBase::AsTime() {
-    const QString value = AsString();
-    const auto time = ValidarHora(value, relogio::formatSettings());
-    if (!time) {
-        GerarErro(MsgHora);
-        return 0;
-    }
-    return *time;
+    return valueOrError(ValidarHora(AsString(), relogio::formatSettings()), MsgHora);
 }
 
 void TKeloMaskEditBase::setAsTime(TDateTime value) {
@@ -1112,13 +1093,7 @@ void TKeloMaskEditBase::setAsTime(TDateTime value) {
 }
 
 TDateTime TKeloMaskEditBase::AsDateTime() {
-    const QString value = AsString();
-    const auto dateTime = ValidarDataHora(value, relogio::formatSettings());
-    if (!dateTime) {
-        GerarErro(MsgData);
-        return 0;
-    }
-    return *dateTime;
+    return valueOrError(ValidarDataHora(AsString(), relogio::formatSettings()), MsgData);
 }
 
 void TKeloMaskEditBase::setAsDateTime(TDateTime value) {

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 
 class QMenu;
 
@@ -173,6 +174,8 @@ protected:
     void AjustarLargura();
 
 private:
+    /// The value read, or the error raised with the message (0 while leaving, when errors are silent).
+    relogio::TDateTime valueOrError(const std::optional<relogio::TDateTime>& value, const QString& message);
     void keyPress(QChar& key);
     void deliverKey(QKeyEvent* event, QChar key);
     void appendText(const QString& suffix);

@@ -28,6 +28,16 @@ bool TextoVazio(const QString& text) {
     return true;
 }
 
+QStringView trimBlanks(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 QString ApenasNumeros(const QString& text) {
     QString result;
     for (QChar c : text) {

@@ -7,6 +7,8 @@ namespace kelo {
 
 /// True when nothing but characters of code 32 or below is left after trimming both ends.
 bool TextoVazio(const QString& text);
+/// The text without the characters of code 32 or below at either end.
+QStringView trimBlanks(QStringView text);
 /// The characters "0" to "9" of the text, in order.
 QString ApenasNumeros(const QString& text);
 /// The space, "0"-"9", "A"-"Z" and "a"-"z" of the text, in order; accented letters are dropped.

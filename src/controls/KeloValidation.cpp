@@ -44,16 +44,6 @@ bool allDigits(QStringView text) {
     return true;
 }
 
-QStringView trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 // A field of minDigits to maxDigits digits, or -1.
 int readField(QStringView field, int minDigits, int maxDigits) {
     if (field.size() < minDigits || field.size() > maxDigits || !allDigits(field))
