@@ -2,6 +2,10 @@
 //   relogio_test_service --service NAME     runs as the service NAME: starts with check points
 //                                           1, 2, 3 and then runs until it is told to stop
 //   relogio_test_service --sleep MS [--touch FILE]   sleeps, then creates FILE
+//   relogio_test_service --startup          exits with a code telling how it was started: the
+//                                           window show value in the low 16 bits, 0x10000 when
+//                                           the show value was given (STARTF_USESHOWWINDOW),
+//                                           0x20000 when it has a console of its own
 #include <windows.h>
 
 #include <cwchar>
@@ -63,6 +67,17 @@ int wmain(int argc, wchar_t** argv) {
             CloseHandle(file);
         }
         return 0;
+    }
+    if (argc >= 2 && std::wcscmp(argv[1], L"--startup") == 0) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        GetStartupInfoW(&startup);
+        // A console made for this process alone lists this process only; an inherited one lists
+        // its parent too, and without one the list is empty.
+        DWORD attached[4];
+        const bool ownConsole = GetConsoleProcessList(attached, 4) == 1;
+        return static_cast<int>((startup.dwFlags & STARTF_USESHOWWINDOW ? 0x10000 : 0) |
+                                (ownConsole ? 0x20000 : 0) | startup.wShowWindow);
     }
     return 2;
 }
