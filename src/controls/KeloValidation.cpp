@@ -16,7 +16,7 @@
 // - Blanks (code 32 or below) around the text are ignored; blanks inside a date, a time or a number
 //   are not, except the blanks that separate the date from the time.
 // - Dates: three fields in the order of the short date form, joined by the date separator; day and
-//   month of one or two digits, the year of exactly four. A missing year or a two-digit year is refused,
+//   month of one or two digits (a period's month of two), the year of exactly four. A missing year or a two-digit year is refused,
 //   since reading one would need a clock and a century rule the fields do not show.
 // - Times: hours and minutes, optionally seconds, each of one or two digits, joined by the time
 //   separator; 0-23, 0-59, 0-59. No fractions of a second, no am/pm.
@@ -201,7 +201,12 @@ std::optional<TDateTime> ValidarDataHora(const QString& text, const FormatSettin
 }
 
 std::optional<TDateTime> ValidarCompetencia(const QString& text, const FormatSettings& settings) {
-    return ValidarData(QStringLiteral("01/") + trimBlanks(text).toString(), settings);
+    const QStringView period = trimBlanks(text);
+    // FormatarCompetencia lays a period out from its digits alone, so an accepted one-digit month would
+    // come back shifted ("1/2018" as "12/018 "): the month takes two digits here.
+    if (period.indexOf(settings.dateSeparator) != 2)
+        return std::nullopt;
+    return ValidarData(QStringLiteral("01/") + period.toString(), settings);
 }
 
 std::optional<double> ValidarValor(const QString& text, const FormatSettings& settings) {

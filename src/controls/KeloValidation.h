@@ -38,7 +38,7 @@ bool ValidarDataHora(const QString& text);
 std::optional<relogio::TDateTime> ValidarDataHora(const QString& text,
                                                   const relogio::FormatSettings& settings);
 
-/// Period test: the text, with "01/" put in front of it, passes the date test.
+/// Period test: the text, with "01/" put in front of it, passes the date test; the month has two digits.
 bool ValidarCompetencia(const QString& text);
 /// The first day of the period read from the text, if it is one.
 std::optional<relogio::TDateTime> ValidarCompetencia(const QString& text,

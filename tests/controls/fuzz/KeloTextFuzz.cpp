@@ -131,6 +131,9 @@ void validators(const QString& t) {
     if (const auto period = ValidarCompetencia(t, br)) {
         const QString written = relogio::formatDateTime(QStringLiteral("mm/yyyy"), *period, br);
         CHECK(relogio::dateOf(*period).day() == 1 && ValidarCompetencia(written, br) == period, t, written);
+        // The masked edit lays an accepted period out with FormatarCompetencia: it must stay the same period.
+        const QString laid = FormatarCompetencia(t);
+        CHECK(ValidarCompetencia(laid, br) == period, t, laid);
     }
     if (const auto number = ValidarValor(t, br)) {
         const QString written = QString::number(*number, 'g', 17).replace(u'.', br.decimalSeparator);
