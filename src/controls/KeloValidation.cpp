@@ -16,8 +16,9 @@
 // - Blanks (code 32 or below) around the text are ignored; blanks inside a date, a time or a number
 //   are not, except the blanks that separate the date from the time.
 // - Dates: three fields in the order of the short date form, joined by the date separator; day and
-//   month of one or two digits (a period's month of two), the year of exactly four. A missing year or a two-digit year is refused,
-//   since reading one would need a clock and a century rule the fields do not show.
+//   month of one or two digits (a period's month of two), the year of exactly four. A missing year or
+//   a two-digit year is refused, since reading one would need a clock and a century rule the fields do
+//   not show.
 // - Times: hours and minutes, optionally seconds, each of one or two digits, joined by the time
 //   separator; 0-23, 0-59, 0-59. No fractions of a second, no am/pm.
 // - Numbers: an optional sign, digits with at most one decimal separator, an optional exponent

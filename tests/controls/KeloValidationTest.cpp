@@ -1,6 +1,7 @@
 #include "KeloValidation.h"
 
 #include "Error.h"
+#include "KeloText.h"
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidarCpfCnpjTest,
                              // CPF: a real-looking number, its first and its second check digit wrong
                              CpfCnpjCase{"529.982.247-25", true}, CpfCnpjCase{"529.982.247-35", false},
                              CpfCnpjCase{"529.982.247-26", false}, CpfCnpjCase{"52998224725", true},
-                             CpfCnpjCase{"529 982 247 25", true},
+                             CpfCnpjCase{"529 982 247 25", true}, CpfCnpjCase{"111 111 111 11", true},
                              // remainders 0 and 1 both give the digit 0
                              CpfCnpjCase{"000.000.001-91", true}, CpfCnpjCase{"123.456.789-09", true},
                              // equal digits are not refused for that alone
@@ -78,19 +79,22 @@ TEST(DigitoChaveNFe, ANonDigitRaisesTheConversionError) {
 }
 
 namespace {
-// 43 data digits of a key laid out as the invoice's fields are; its check digit is computed in the test.
-const QString KeyData = QStringLiteral("3518010000000000000000550010000000011000000");
+// The worked key of the invoice authorities' manual: weighted sum 644, remainder 6, check digit 5.
+const QString Key = QStringLiteral("52060433009911002506550120000007800267301615");
+const QString KeyData = Key.left(43);
 } // namespace
 
 TEST(ValidarChaveNFe, FortyFourDigitsEndingInTheirCheckDigit) {
-    ASSERT_EQ(KeyData.size(), 43);
-    const QString digit = DigitoChaveNFe(KeyData);
-    const QString key = KeyData + digit;
+    ASSERT_EQ(Key.size(), 44);
+    EXPECT_EQ(DigitoChaveNFe(KeyData), u("5"));
+    const QString& key = Key;
     EXPECT_TRUE(ValidarChaveNFe(key));
 
-    QString wrong = key;
-    wrong[43] = QChar(u'0' + (digit[0].unicode() - u'0' + 1) % 10);
-    EXPECT_FALSE(ValidarChaveNFe(wrong));
+    for (char16_t last = u'0'; last <= u'9'; ++last) {
+        QString wrong = key;
+        wrong[43] = QChar(last);
+        EXPECT_EQ(ValidarChaveNFe(wrong), last == u'5') << char(last);
+    }
     // A changed data digit changes the check digit too.
     QString changed = key;
     changed[10] = u'1';
@@ -102,7 +106,7 @@ TEST(ValidarChaveNFe, FortyFourDigitsEndingInTheirCheckDigit) {
 }
 
 TEST(ValidarChaveNFe, ALetterInTheKeyIsARefusalNotAnError) {
-    QString key = KeyData + DigitoChaveNFe(KeyData);
+    QString key = Key;
     key[5] = u'a';
     EXPECT_NO_THROW(EXPECT_FALSE(ValidarChaveNFe(key)));
 }
@@ -185,14 +189,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidarDataHoraTest,
 class ValidarCompetenciaTest : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(ValidarCompetenciaTest, IsADateOnTheFirstOfTheMonth) {
-    EXPECT_EQ(ValidarCompetencia(u(GetParam().text), Brazilian), expected(GetParam()));
+    const QString text = u(GetParam().text);
+    EXPECT_EQ(ValidarCompetencia(text, Brazilian), expected(GetParam()));
+    // An accepted period is laid out as the same period.
+    if (GetParam().year != 0) {
+        EXPECT_EQ(ValidarCompetencia(FormatarCompetencia(text), Brazilian), expected(GetParam()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValidarCompetenciaTest,
                          ::testing::Values(DateCase{"12/2018", 2018, 12, 1}, DateCase{"01/2018", 2018, 1, 1},
-                                           DateCase{" 1/2018", 2018, 1, 1}, DateCase{"13/2018", 0, 0, 0},
-                                           DateCase{"00/2018", 0, 0, 0}, DateCase{"012018", 0, 0, 0},
-                                           DateCase{"12/18", 0, 0, 0}, DateCase{"", 0, 0, 0}));
+                                           DateCase{" 12/2018 ", 2018, 12, 1},
+                                           DateCase{"1/2018", 0, 0, 0}, // laid out it would read 12/018
+                                           DateCase{"13/2018", 0, 0, 0}, DateCase{"00/2018", 0, 0, 0},
+                                           DateCase{"012018", 0, 0, 0}, DateCase{"12/18", 0, 0, 0},
+                                           DateCase{"", 0, 0, 0}));
 
 TEST(DateTests, FollowTheOrderAndSeparatorsOfTheSettings) {
     FormatSettings iso = Brazilian;
