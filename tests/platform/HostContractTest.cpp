@@ -239,6 +239,20 @@ TEST_F(HostContract, NotWaitingLeavesTheProcessRunning) {
     EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
+TEST_F(HostContract, WaitingPollsEvery100MillisecondsServingTheWindow) {
+    const auto marker = scratch() / "ended";
+    int served = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = services::runProcess(host(), backend().commandSleepingThenTouching(600, marker),
+                                             ShowHidden, true, [&] { ++served; });
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result, 0u);
+    EXPECT_TRUE(std::filesystem::exists(marker)) << "returns only after the process has ended";
+    EXPECT_GE(served, 4) << "the window's messages are handled at every poll";
+    // Every poll but the last waits the whole 100 ms for the process: no busy loop.
+    EXPECT_LE(served - 1, elapsed / 100ms);
+}
+
 TEST_F(HostContract, ProcessEndingWith259IsNotWaitedForForever) {
     if (const auto reason = backend().limits().exitCode259; !reason.empty())
         GTEST_SKIP() << reason;
