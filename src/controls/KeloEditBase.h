@@ -217,8 +217,8 @@ public:
 
     /// Shows the balloon: `_bHintComMouse` tells the mouse entering the control from the control
     /// receiving the focus.
-    void showHint(bool _bHintComMouse);
-    void hideHint();
+    virtual void showHint(bool _bHintComMouse);
+    virtual void hideHint();
 
     uint MaxWidth() const { return fMaxWidth; }
     /// Accepts 50 to 500; raises "Width deve ficar entre 50 e 500" otherwise.

@@ -293,6 +293,63 @@ TEST_F(BalloonTest, OneBalloonInTheWholeApplication) {
     EXPECT_TRUE(balloonsOnScreen().isEmpty());
 }
 
+// A hint that keeps its balloon while pinned, as a descendant may.
+class PinnedHint : public TKeloHint {
+public:
+    using TKeloHint::TKeloHint;
+    bool pinned = true;
+    void hideHint() override {
+        if (!pinned)
+            TKeloHint::hideHint();
+    }
+};
+
+TEST_F(BalloonTest, ClosingEveryBalloonAsksEachHintAndPassesOverOneItKeeps) {
+    other->setToolTip(u("Fixo"));
+    auto* pinned = new PinnedHint(other);
+    pinned->setAtivo(true);
+    pinned->showHint(true);
+    ASSERT_TRUE(pinned->mostrando());
+
+    mouseEnters(edit);
+    EXPECT_EQ(balloonsOnScreen().size(), 2);
+    EXPECT_TRUE(pinned->mostrando());
+    EXPECT_TRUE(edit->KeloHint()->mostrando());
+
+    pinned->pinned = false;
+    mouseLeaves(edit);
+    mouseEnters(edit);
+    ASSERT_EQ(balloonsOnScreen().size(), 1);
+    EXPECT_EQ(balloonsOnScreen().front()->Dono(), edit->KeloHint());
+}
+
+TEST_F(BalloonTest, AboveAndBelowTheVerticalRoomLimitsTheWidth) {
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    const int spacing = edit->KeloHint()->Espacamento();
+    const int border = defaultFontBorderMargin();
+    const int windowY = window.mapToGlobal(QPoint(0, 0)).y();
+    constexpr int Height = 24;
+    constexpr int Room = 120; // the room on the right is wider
+    QString words;
+    for (int i = 0; i < 200; ++i)
+        words += u("ab ");
+    edit->setToolTip(words);
+    for (TKeloAlign align : {aaTop, aaBottom}) {
+        SCOPED_TRACE(int(align));
+        const int screenY =
+            align == aaTop ? spacing + border + Room : screenHeight - (Height + spacing + border + Room);
+        edit->setGeometry(300, screenY - windowY, 100, Height);
+        edit->KeloHint()->setAlign(align);
+        mouseEnters(edit);
+        ASSERT_EQ(balloonsOnScreen().size(), 1);
+        const int width = balloonsOnScreen().front()->width();
+        const int word = QFontMetrics(balloonsOnScreen().front()->font()).horizontalAdvance(u("ab "));
+        EXPECT_LE(width, Room + 6);
+        EXPECT_GT(width, Room - word);
+        mouseLeaves(edit);
+    }
+}
+
 struct SideCase {
     const char* name;
     TKeloAlign align;
