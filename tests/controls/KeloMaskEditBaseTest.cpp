@@ -281,14 +281,24 @@ TEST_F(KeloWindowTest, AnErrorRevealsTheTabPageThatHoldsTheField) {
 }
 
 TEST_F(KeloWindowTest, AFieldUnderAHiddenPanelIsNotRevealedNorFocused) {
-    auto* panel = new QWidget(&window);
+    // The panel stands on a page that is not shown: the hidden panel keeps the page from being revealed.
+    auto* tabs = new QTabWidget(&window);
+    tabs->setGeometry(200, 20, 400, 200);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    tabs->addTab(first, u("Um"));
+    tabs->addTab(second, u("Dois"));
+    auto* panel = new QWidget(second);
     auto* field = new TKeloMaskEditBase(panel);
     field->Configuracoes()->Requerido()->setRequerido(true);
     panel->show();
     panel->hide();
+    tabs->setCurrentWidget(first);
+    tabs->show();
     focus(other);
     EXPECT_EQ(errorOf([&] { field->Validar(); }), u("Campo obrigatório. Favor preencher!"));
     EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(tabs->currentWidget(), first);
 }
 
 // ---- paste --------------------------------------------------------------------------------------
@@ -626,8 +636,10 @@ TEST_F(KeloWindowTest, DescendantsReplaceTheVirtualOperations) {
     field->Configuracoes()->setTipoEdit(tpHora);
     field->show();
     focus(field);
-    QTest::keyClicks(field, u("25h00"));
-    EXPECT_EQ(field->text(), u("25:00"));
+    // The replaced filter lets every key through and turns "h" into ":"; the field's own would swallow
+    // the "h" and give 25:00.
+    QTest::keyClicks(field, u("2h500"));
+    EXPECT_EQ(field->text(), u("2:500"));
 
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(field->errors, QStringList{u("Hora inválida. Verifique!")});
