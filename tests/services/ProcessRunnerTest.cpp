@@ -48,5 +48,19 @@ TEST_F(ProcessRunner, QuotedPathRunsTheScriptAndNotAProgramNamedLikeItsFirstWord
     EXPECT_TRUE(std::filesystem::exists(folder_ / "decoy ran")) << "the unsafe form runs the decoy";
 }
 
+// A name longer than the file system allows cannot even be looked up; that is a creation error
+// like any other, not an exception out of the runner.
+TEST_F(ProcessRunner, ScriptNameTooLongIsACreationError) {
+    platform::Host host = makeHost();
+    for (const char* extension : {".bat", ".exe"}) {
+        const auto program = folder_ / (std::string(300, 'x') + extension);
+        std::uint32_t result = 0;
+        EXPECT_NO_THROW(
+            result = runProcess(host, quotedCommandLine(program.u16string()), platform::ShowHidden, true))
+            << extension;
+        EXPECT_EQ(result, 206u) << extension << ": the filename or extension is too long";
+    }
+}
+
 } // namespace
 } // namespace relogio::services

@@ -112,6 +112,7 @@ std::uint32_t windowsError(int spawnError) {
     case EACCES:
     case EPERM: return error::AccessDenied;
     case ENOEXEC: return error::BadExeFormat;
+    case ENAMETOOLONG: return error::FilenameExceedsRange;
     default: return error::InvalidParameter;
     }
 }
@@ -145,9 +146,15 @@ private:
     ProcessCreation runScript(const std::u16string& script) {
         ProcessCreation creation;
         const std::filesystem::path file = toUtf8(script);
-        if (!std::filesystem::is_regular_file(file)) {
-            creation.error =
-                std::filesystem::exists(file.parent_path()) ? error::FileNotFound : error::PathNotFound;
+        // A path the system cannot look up is a creation error like a missing one, never an exception.
+        std::error_code lookup;
+        if (!std::filesystem::is_regular_file(file, lookup)) {
+            const bool missing = !lookup || lookup == std::errc::no_such_file_or_directory ||
+                                 lookup == std::errc::not_a_directory;
+            std::error_code parent;
+            creation.error = !missing ? windowsError(lookup.value())
+                             : std::filesystem::exists(file.parent_path(), parent) ? error::FileNotFound
+                                                                                   : error::PathNotFound;
             setLastError(creation.error);
             return creation;
         }

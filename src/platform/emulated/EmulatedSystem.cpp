@@ -17,6 +17,7 @@ const std::pair<std::uint32_t, const char16_t*> ErrorTexts[] = {
     {87, u"The parameter is incorrect."},
     {120, u"This function is not supported on this system."},
     {193, u"%1 is not a valid Win32 application."},
+    {206, u"The filename or extension is too long."},
     {1052, u"The requested control is not valid for this service."},
     {1053, u"The service did not respond to the start or control request in a timely fashion."},
     {1056, u"An instance of the service is already running."},

@@ -17,6 +17,7 @@ inline constexpr std::uint32_t AccessDenied = 5;
 inline constexpr std::uint32_t InvalidParameter = 87;
 inline constexpr std::uint32_t CallNotImplemented = 120;
 inline constexpr std::uint32_t BadExeFormat = 193;
+inline constexpr std::uint32_t FilenameExceedsRange = 206;
 inline constexpr std::uint32_t InvalidServiceControl = 1052;
 inline constexpr std::uint32_t ServiceAlreadyRunning = 1056;
 inline constexpr std::uint32_t ServiceDoesNotExist = 1060;
