@@ -358,9 +358,11 @@ class HostPrivileges : public HostContract, public ::testing::WithParamInterface
 TEST_P(HostPrivileges, ChangeAnswersTheSystemsError) {
     const PrivilegeCase& c = GetParam();
     EXPECT_EQ(services::changePrivilege(host(), c.name, c.enable), c.error);
+    // The system's own text for the code (not the fallback naming the number), without the line
+    // end that the system's message table puts after it.
     const auto text = host().errors().errorText(c.error);
-    EXPECT_FALSE(text.empty());
-    EXPECT_NE(text.back(), u'\n');
+    EXPECT_EQ(text.find(u"System error"), std::u16string::npos) << toUtf8(text);
+    EXPECT_EQ(text.find_first_of(u"\r\n"), std::u16string::npos) << toUtf8(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostPrivileges,
