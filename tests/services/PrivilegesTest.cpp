@@ -1,6 +1,7 @@
 #include "Privileges.h"
 #include "EmulatedHost.h"
 #include "Error.h"
+#include "ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,14 @@ protected:
 TEST_P(SetPrivilege, RaisesTheSystemsTextOrAnswersTrue) {
     platform::Host host = platform::makeEmulatedHost(folder_);
     const PrivilegeCase& c = GetParam();
+    bool answer = false;
+    const std::optional<QString> error =
+        relogio::testing::errorOf([&] { answer = setPrivilege(host, c.name, true); });
     if (!c.message) {
-        EXPECT_TRUE(setPrivilege(host, c.name, true));
-        return;
-    }
-    try {
-        setPrivilege(host, c.name, true);
-        FAIL() << "no error";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_TRUE(answer);
+    } else {
+        EXPECT_EQ(error, QString::fromUtf8(c.message));
     }
 }
 
