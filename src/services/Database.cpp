@@ -142,7 +142,9 @@ void DatabaseConnection::connect() {
         throw Error(QStringLiteral("Codificação de caracteres não suportada: %1").arg(confirmed));
     }
     conn_ = conn;
-    codecName_ = codec;
+    // Made once per connect; each field is a whole text, so the converters carry nothing between calls.
+    encoder_ = QStringEncoder(codec.constData(), QStringEncoder::Flag::Stateless);
+    decoder_ = QStringDecoder(codec.constData(), QStringDecoder::Flag::Stateless);
 }
 
 void DatabaseConnection::disconnect() {
@@ -171,13 +173,11 @@ QString DatabaseConnection::clientEncoding() const {
 }
 
 QByteArray DatabaseConnection::encode(const QString& text) const {
-    QStringEncoder encoder(codecName_.constData());
-    return encoder.encode(text);
+    return encoder_.encode(text);
 }
 
 QString DatabaseConnection::decode(const char* bytes, int length) const {
-    QStringDecoder decoder(codecName_.constData());
-    return decoder.decode(QByteArrayView(bytes, length));
+    return decoder_.decode(QByteArrayView(bytes, length));
 }
 
 ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVariant>& parameters) {

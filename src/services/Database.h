@@ -3,6 +3,8 @@
 #include "DateTime.h"
 
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -69,7 +71,9 @@ private:
     ConnectionSettings settings_;
     mutable std::mutex mutex_;
     pg_conn* conn_ = nullptr;
-    QByteArray codecName_;
+    // Used only under mutex_.
+    mutable QStringEncoder encoder_;
+    mutable QStringDecoder decoder_;
 };
 
 /// Parameter values by name, as given to a query.
