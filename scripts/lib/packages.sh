@@ -1,0 +1,75 @@
+# The Debian packages that scripts/test and scripts/run install, kept in this one place, and the check
+# that what the scripts call is really there afterwards. Sourced by both scripts.
+#
+# One row per thing a script relies on: which scripts need it (t = scripts/test, r = scripts/run), the
+# package that ships it, and the thing itself: a command looked up on PATH, or an absolute path (a glob
+# is allowed) for what is not a command on PATH (libraries, CMake packages, PostgreSQL's server
+# programs). Packages were matched to commands with dpkg -S "$(command -v NAME)", following alternatives
+# links to the file they name: in Debian 12, wine64 ships no command on PATH; wine, wineboot and
+# wineserver come from the package wine.
+relogio_requirements=(
+  "tr cmake                       cmake"
+  "tr cmake                       ctest"
+  "tr ninja-build                 ninja"
+  "tr g++                         g++"
+  "tr pkgconf                     pkg-config"
+  "tr qt6-base-dev                /usr/lib/*/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake"
+  "tr libpq-dev                   /usr/include/postgresql/libpq-fe.h"
+  "tr postgresql-15               /usr/lib/postgresql/15/bin/initdb"
+  "tr postgresql-15               /usr/lib/postgresql/15/bin/pg_ctl"
+  "tr postgresql-client-15        /usr/lib/postgresql/15/bin/psql"
+  "tr libfaketime                 /usr/lib/*/faketime/libfaketime.so.1"
+  "tr xvfb                        xvfb-run"
+  "tr xvfb                        Xvfb"
+  "tr xauth                       xauth"
+  "tr x11-apps                    xwd"
+  "t  libgtest-dev                /usr/lib/*/cmake/GTest/GTestConfig.cmake"
+  "t  libgmock-dev                /usr/include/gmock/gmock.h"
+  "t  googletest                  /usr/src/googletest/CMakeLists.txt"
+  "t  clang                       clang++"
+  "t  libclang-rt-14-dev          /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
+  "t  wine                        wine"
+  "t  wine                        wineboot"
+  "t  wine                        wineserver"
+  "t  wine64                      /usr/lib/wine/wine64"
+  "t  g++-mingw-w64-x86-64-posix  x86_64-w64-mingw32-g++-posix"
+  "t  gcc-mingw-w64-x86-64-posix  x86_64-w64-mingw32-gcc-posix"
+  "t  binutils-mingw-w64-x86-64   x86_64-w64-mingw32-windres"
+  "r  x11vnc                      x11vnc"
+)
+
+# relogio_present THING: true when the command is on PATH or the path (glob) exists.
+relogio_present() {
+  case $1 in
+    /*) compgen -G "$1" >/dev/null ;;
+    *) command -v "$1" >/dev/null 2>&1 ;;
+  esac
+}
+
+# relogio_require t|r: installs with apt-get the packages of that script that are not installed or whose
+# thing is missing, then checks every thing and stops with one line per missing one, before any build.
+relogio_require() {
+  local script=$1 row uses package thing missing=() absent=()
+  for row in "${relogio_requirements[@]}"; do
+    read -r uses package thing <<<"$row"
+    [[ $uses == *"$script"* ]] || continue
+    if [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) != "install ok installed" ]] \
+       || ! relogio_present "$thing"; then
+      [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]})); then
+    printf '== installing %s\n' "${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+  fi
+  for row in "${relogio_requirements[@]}"; do
+    read -r uses package thing <<<"$row"
+    [[ $uses == *"$script"* ]] || continue
+    relogio_present "$thing" || absent+=("$thing (package $package)")
+  done
+  for thing in "${absent[@]}"; do
+    printf '%s: %s is missing after installing its package\n' "$(basename "$0")" "$thing" >&2
+  done
+  ((${#absent[@]} == 0))
+}
