@@ -2,19 +2,89 @@
 
 #include "Error.h"
 
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cerrno>
 #include <libpq-fe.h>
+#include <thread>
+#ifdef _WIN32
+#include <winsock2.h>
+#define poll WSAPoll
+#else
+#include <poll.h>
+#endif
 
 namespace relogio::services {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnectionDeleter {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using ConnectionPtr = std::unique_ptr<PGconn, ConnectionDeleter>;
+
+enum class SocketWait { Ready, TimedOut };
+
+// Waits until the socket can be read (or written) or the deadline passes. A failed wait counts as ready:
+// libpq's next call on the socket meets the failure and reports it.
+SocketWait waitSocket(int socket, bool forRead, bool forWrite, Clock::time_point deadline) {
+    if (socket < 0)
+        return SocketWait::Ready;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return SocketWait::TimedOut;
+        pollfd fd{};
+        fd.fd = socket;
+        fd.events = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
+        const int ready = ::poll(&fd, 1, static_cast<int>(std::min<qint64>(left.count(), 60000)));
+        if (ready > 0)
+            return SocketWait::Ready;
+        if (ready < 0 && errno != EINTR)
+            return SocketWait::Ready;
+    }
+}
+
+// libpq fills every setting it is not given from PG* environment variables (PGHOSTADDR, PGPASSWORD,
+// PGSSLMODE, …) and sends PGTZ, PGDATESTYLE and PGGEQO to the server as session settings, which would
+// move the database clock the program shows. The connection's settings are all it may use, so these
+// variables are hidden from libpq while it connects, and put back afterwards.
+class LibpqEnvironmentHidden {
+public:
+    LibpqEnvironmentHidden() : lock_(mutex()) {
+        for (const QString& name : QProcessEnvironment::systemEnvironment().keys()) {
+            if (name.startsWith(QLatin1String("PG"))) {
+                const QByteArray key = name.toLocal8Bit();
+                saved_.emplace_back(key, qgetenv(key.constData()));
+                qunsetenv(key.constData());
+            }
+        }
+    }
+    ~LibpqEnvironmentHidden() {
+        for (const auto& [key, value] : saved_)
+            qputenv(key.constData(), value);
+    }
+    LibpqEnvironmentHidden(const LibpqEnvironmentHidden&) = delete;
+    LibpqEnvironmentHidden& operator=(const LibpqEnvironmentHidden&) = delete;
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    std::lock_guard<std::mutex> lock_;
+    std::vector<std::pair<QByteArray, QByteArray>> saved_;
+};
 
 // libpq's messages end in a line break that means nothing to a message box.
 QString clientMessage(const char* message) {
@@ -99,10 +169,11 @@ void DatabaseConnection::connect() {
     std::lock_guard lock(mutex_);
     if (conn_ && PQstatus(conn_) == CONNECTION_OK)
         return;
-    if (conn_) {
-        PQfinish(conn_);
-        conn_ = nullptr;
-    }
+    open(Clock::now() + settings_.connectTimeout);
+}
+
+void DatabaseConnection::open(Deadline deadline) {
+    close();
     const QByteArray host = settings_.host.toUtf8();
     const QByteArray port = QByteArray::number(settings_.port);
     const QByteArray database = settings_.database.toUtf8();
@@ -110,12 +181,20 @@ void DatabaseConnection::connect() {
     const QByteArray password = settings_.password.toUtf8();
     const QByteArray passfile = settings_.passwordFile.toUtf8();
     const QByteArray encoding = settings_.clientCharset.toUtf8();
+    // libpq's own bound moves it on to the next address of a host; ours bounds the whole connect.
+    const auto timeoutSeconds = std::chrono::ceil<std::chrono::seconds>(settings_.connectTimeout).count();
+    const QByteArray connectTimeout = QByteArray::number(std::max<qint64>(timeoutSeconds, 1));
+    const QByteArray idle = QByteArray::number(settings_.keepalivesIdleSeconds);
+    const QByteArray interval = QByteArray::number(settings_.keepalivesIntervalSeconds);
+    const QByteArray count = QByteArray::number(settings_.keepalivesCount);
     std::vector<const char*> keys{"host", "port", "dbname", "user", "client_encoding",
                                   // Dates come back as yyyy-mm-dd whatever the server's DateStyle is.
-                                  "options", "fallback_application_name"};
-    std::vector<const char*> values{host.constData(), port.constData(),     database.constData(),
-                                    user.constData(), encoding.constData(), "-c DateStyle=ISO",
-                                    "relogio"};
+                                  "options", "application_name", "connect_timeout", "keepalives",
+                                  "keepalives_idle", "keepalives_interval", "keepalives_count"};
+    std::vector<const char*> values{host.constData(), port.constData(),           database.constData(),
+                                    user.constData(), encoding.constData(),       "-c DateStyle=ISO",
+                                    "relogio",        connectTimeout.constData(), "1",
+                                    idle.constData(), interval.constData(),       count.constData()};
     if (!password.isEmpty()) {
         keys.push_back("password");
         values.push_back(password.constData());
@@ -126,33 +205,54 @@ void DatabaseConnection::connect() {
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString message = clientMessage(PQerrorMessage(conn));
-        PQfinish(conn);
-        throw Error(message);
+
+    const LibpqEnvironmentHidden hidden;
+    ConnectionPtr conn(PQconnectStartParams(keys.data(), values.data(), 0));
+    if (!conn)
+        throw Error(QStringLiteral("Sem memória para a conexão com o banco de dados."));
+    if (PQstatus(conn.get()) == CONNECTION_BAD)
+        throw Error(clientMessage(PQerrorMessage(conn.get())));
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (polling != PGRES_POLLING_OK) {
+        if (polling == PGRES_POLLING_FAILED)
+            throw Error(clientMessage(PQerrorMessage(conn.get())));
+        const bool reading = polling == PGRES_POLLING_READING;
+        if (waitSocket(PQsocket(conn.get()), reading, !reading, deadline) == SocketWait::TimedOut) {
+            // The words libpq itself uses when its connect_timeout expires.
+            throw Error(QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired")
+                            .arg(settings_.host)
+                            .arg(settings_.port));
+        }
+        polling = PQconnectPoll(conn.get());
     }
     // NOTICEs belong to the server's log, not to the program's error stream.
     PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
-    const QString confirmed = QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn)));
+        conn.get(), [](void*, const char*) {}, nullptr);
+    const QString confirmed = QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn.get())));
     const QByteArray codec = codecForEncoding(confirmed);
-    if (codec.isEmpty() || !QStringDecoder(codec.constData()).isValid()) {
-        PQfinish(conn);
+    if (codec.isEmpty() || !QStringDecoder(codec.constData()).isValid())
         throw Error(QStringLiteral("Codificação de caracteres não suportada: %1").arg(confirmed));
-    }
-    conn_ = conn;
+    // Statements are sent without blocking, so that each wait for the server has a deadline.
+    if (PQsetnonblocking(conn.get(), 1) != 0)
+        throw Error(clientMessage(PQerrorMessage(conn.get())));
+    conn_ = conn.release();
+    lost_ = false;
     // Made once per connect; each field is a whole text, so the converters carry nothing between calls.
     encoder_ = QStringEncoder(codec.constData(), QStringEncoder::Flag::Stateless);
     decoder_ = QStringDecoder(codec.constData(), QStringDecoder::Flag::Stateless);
 }
 
-void DatabaseConnection::disconnect() {
-    std::lock_guard lock(mutex_);
+void DatabaseConnection::close() {
     if (conn_) {
         PQfinish(conn_);
         conn_ = nullptr;
     }
+}
+
+void DatabaseConnection::disconnect() {
+    std::lock_guard lock(mutex_);
+    close();
+    lost_ = false;
 }
 
 bool DatabaseConnection::connected() const {
@@ -180,57 +280,255 @@ QString DatabaseConnection::decode(const char* bytes, int length) const {
     return decoder_.decode(QByteArrayView(bytes, length));
 }
 
-ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVariant>& parameters) {
-    std::lock_guard lock(mutex_);
-    if (!conn_)
+void DatabaseConnection::requireOpen(Deadline deadline) {
+    if (conn_)
+        return;
+    if (!lost_)
         throw Error(QStringLiteral("Sem conexão com o banco de dados."));
-    const QByteArray text = encode(sql);
-    ResultPtr result;
-    if (parameters.empty()) {
-        result.reset(PQexec(conn_, text.constData()));
-    } else {
-        std::vector<QByteArray> storage;
-        storage.reserve(parameters.size());
-        std::vector<const char*> values;
-        for (const QVariant& v : parameters) {
-            if (!v.isValid() || v.isNull()) {
-                values.push_back(nullptr);
-                continue;
-            }
-            QByteArray special = variantText(v);
-            storage.push_back(special.isNull() ? encode(v.toString()) : special);
-            values.push_back(storage.back().constData());
+    open(deadline);
+}
+
+DatabaseConnection::Wait DatabaseConnection::awaitResult(Deadline deadline) {
+    for (;;) {
+        const int flushing = PQflush(conn_);
+        if (flushing < 0)
+            return Wait::Ready; // the failure is in the connection; PQgetResult reports it
+        if (flushing == 0 && !PQisBusy(conn_))
+            return Wait::Ready;
+        if (waitSocket(PQsocket(conn_), true, flushing == 1, deadline) == SocketWait::TimedOut)
+            return Wait::TimedOut;
+        if (!PQconsumeInput(conn_))
+            return Wait::Ready;
+    }
+}
+
+bool DatabaseConnection::drain(Deadline deadline) {
+    for (;;) {
+        if (awaitResult(deadline) == Wait::TimedOut)
+            return false;
+        ResultPtr result(PQgetResult(conn_));
+        if (PQstatus(conn_) == CONNECTION_BAD)
+            return false;
+        if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) {
+            if (!result)
+                return true;
+        } else if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) {
+            return PQexitPipelineMode(conn_) == 1;
         }
-        result.reset(PQexecParams(conn_, text.constData(), static_cast<int>(values.size()), nullptr,
-                                  values.data(), nullptr, nullptr, 0));
     }
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
-        const char* serverMessage = result ? PQresultErrorMessage(result.get()) : "";
-        QString message = decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
-        if (message.isEmpty())
-            message = clientMessage(PQerrorMessage(conn_));
-        throw Error(message);
+}
+
+void DatabaseConnection::abandon(std::chrono::milliseconds timeout) {
+    // The cancel request opens a connection of its own and waits for the server to close it, which a
+    // silent server never does: it runs on a thread that nobody waits for.
+    if (PGcancel* cancel = PQgetCancel(conn_)) {
+        std::thread([cancel] {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }).detach();
     }
+    // A server that is only slow confirms the cancel at once and the session goes on; a silent one
+    // costs the session, which the next statement opens anew.
+    if (!drain(Clock::now() + settings_.cancelGrace)) {
+        close();
+        lost_ = true;
+    }
+    throw Error(QStringLiteral("O banco de dados não respondeu em %1 ms.").arg(timeout.count()));
+}
+
+void DatabaseConnection::dropIfBroken() {
+    if (conn_ && PQstatus(conn_) == CONNECTION_BAD) {
+        close();
+        lost_ = true;
+    }
+}
+
+void DatabaseConnection::raiseFailure(const PGresult* result) {
+    const char* serverMessage = result ? PQresultErrorMessage(result) : "";
+    QString message = decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
+    if (message.isEmpty() && conn_)
+        message = clientMessage(PQerrorMessage(conn_));
+    dropIfBroken();
+    throw Error(message);
+}
+
+ResultSet DatabaseConnection::readResult(const PGresult* result) const {
     ResultSet set;
-    const int columns = PQnfields(result.get());
-    const int rows = PQntuples(result.get());
+    const int columns = PQnfields(result);
+    const int rows = PQntuples(result);
     for (int c = 0; c < columns; ++c) {
-        const char* name = PQfname(result.get(), c);
+        const char* name = PQfname(result, c);
         set.columns << decode(name, int(qstrlen(name)));
     }
     set.rows.resize(rows);
     for (int r = 0; r < rows; ++r) {
         set.rows[r].reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(result.get(), r, c))
+            if (PQgetisnull(result, r, c))
                 set.rows[r].emplace_back(std::nullopt);
             else
-                set.rows[r].emplace_back(
-                    decode(PQgetvalue(result.get(), r, c), PQgetlength(result.get(), r, c)));
+                set.rows[r].emplace_back(decode(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
         }
     }
     return set;
+}
+
+std::vector<const char*> DatabaseConnection::parameterValues(const std::vector<QVariant>& parameters,
+                                                             std::vector<QByteArray>& storage) const {
+    storage.reserve(storage.size() + parameters.size());
+    std::vector<const char*> values;
+    for (const QVariant& v : parameters) {
+        if (!v.isValid() || v.isNull()) {
+            values.push_back(nullptr);
+            continue;
+        }
+        QByteArray special = variantText(v);
+        storage.push_back(special.isNull() ? encode(v.toString()) : special);
+        values.push_back(storage.back().constData());
+    }
+    return values;
+}
+
+ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVariant>& parameters,
+                                      std::optional<std::chrono::milliseconds> timeout) {
+    std::lock_guard lock(mutex_);
+    const std::chrono::milliseconds bound = timeout.value_or(settings_.statementTimeout);
+    const Deadline deadline = Clock::now() + bound;
+    requireOpen(deadline);
+    const QByteArray text = encode(sql);
+    int sent = 0;
+    if (parameters.empty()) {
+        sent = PQsendQuery(conn_, text.constData());
+    } else {
+        std::vector<QByteArray> storage;
+        const std::vector<const char*> values = parameterValues(parameters, storage);
+        sent = PQsendQueryParams(conn_, text.constData(), static_cast<int>(values.size()), nullptr,
+                                 values.data(), nullptr, nullptr, 0);
+    }
+    if (!sent)
+        raiseFailure(nullptr);
+    // As PQexec: the last result counts; after a failure the server runs nothing more of the text.
+    ResultPtr last;
+    for (;;) {
+        if (awaitResult(deadline) == Wait::TimedOut)
+            abandon(bound);
+        ResultPtr result(PQgetResult(conn_));
+        if (!result)
+            break;
+        if (last && PQresultStatus(last.get()) == PGRES_FATAL_ERROR)
+            continue;
+        last = std::move(result);
+    }
+    const ExecStatusType status = PQresultStatus(last.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+        raiseFailure(last.get());
+    return readResult(last.get());
+}
+
+std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<PipelineStep>& steps) {
+    std::lock_guard lock(mutex_);
+    const std::chrono::milliseconds bound = settings_.statementTimeout;
+    const Deadline deadline = Clock::now() + bound;
+    requireOpen(deadline);
+    if (steps.empty())
+        return {};
+    if (!PQenterPipelineMode(conn_))
+        raiseFailure(nullptr);
+
+    // The extended protocol of a pipeline takes one statement per message: a step's text of several
+    // statements goes as several, and, as with execute(), the last one's rows are the step's.
+    std::vector<int> messagesOfStep;
+    QString sendFailure;
+    for (const PipelineStep& step : steps) {
+        std::vector<QByteArray> storage;
+        const std::vector<const char*> values = parameterValues(step.parameters, storage);
+        const int count = static_cast<int>(values.size());
+        int sent = 0;
+        int messages = 1;
+        switch (step.kind) {
+        case PipelineStep::Kind::Statement: {
+            QStringList texts{step.sql};
+            if (step.parameters.empty()) {
+                const QStringList pieces = splitStatements(step.sql);
+                if (!pieces.isEmpty())
+                    texts = pieces;
+            }
+            messages = static_cast<int>(texts.size());
+            sent = 1;
+            for (const QString& text : texts) {
+                const QByteArray bytes = encode(text);
+                sent = sent && PQsendQueryParams(conn_, bytes.constData(), count, nullptr, values.data(),
+                                                 nullptr, nullptr, 0);
+            }
+            break;
+        }
+        case PipelineStep::Kind::Prepare:
+            sent =
+                PQsendPrepare(conn_, encode(step.name).constData(), encode(step.sql).constData(), 0, nullptr);
+            break;
+        case PipelineStep::Kind::ExecutePrepared:
+            sent = PQsendQueryPrepared(conn_, encode(step.name).constData(), count, values.data(), nullptr,
+                                       nullptr, 0);
+            break;
+        }
+        if (!sent) {
+            sendFailure = clientMessage(PQerrorMessage(conn_));
+            break;
+        }
+        messagesOfStep.push_back(messages);
+    }
+    if (!PQpipelineSync(conn_) && sendFailure.isEmpty())
+        sendFailure = clientMessage(PQerrorMessage(conn_));
+
+    // Results come per message, each followed by a null, and the sync's marker closes the pipeline.
+    std::vector<ResultSet> sets;
+    std::optional<QString> failure;
+    std::size_t step = 0;
+    int messageInStep = 0;
+    ResultPtr stepResult;
+    for (;;) {
+        if (awaitResult(deadline) == Wait::TimedOut)
+            abandon(bound);
+        ResultPtr result(PQgetResult(conn_));
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            if (!failure)
+                failure = clientMessage(PQerrorMessage(conn_));
+            break;
+        }
+        if (!result) {
+            // One message's results are over.
+            if (step < messagesOfStep.size() && ++messageInStep == messagesOfStep[step]) {
+                if (!failure)
+                    sets.push_back(readResult(stepResult.get()));
+                stepResult.reset();
+                messageInStep = 0;
+                ++step;
+            }
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (status == PGRES_PIPELINE_ABORTED || failure)
+            continue;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
+            const char* serverMessage = PQresultErrorMessage(result.get());
+            failure = decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
+            if (failure->isEmpty())
+                failure = clientMessage(PQerrorMessage(conn_));
+            continue;
+        }
+        stepResult = std::move(result);
+    }
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
+        PQexitPipelineMode(conn_);
+    dropIfBroken();
+    if (failure)
+        throw Error(*failure);
+    if (!sendFailure.isEmpty())
+        throw Error(sendFailure);
+    return sets;
 }
 
 // --- Query ----------------------------------------------------------------------------------
@@ -277,14 +575,14 @@ std::vector<QVariant> Query::orderedValues() const {
 
 void Query::open() {
     close();
-    result_ = requireConnection().execute(translated_, orderedValues());
+    result_ = requireConnection().execute(translated_, orderedValues(), timeout_);
     open_ = true;
     row_ = 0;
 }
 
 void Query::execute() {
     close();
-    requireConnection().execute(translated_, orderedValues());
+    requireConnection().execute(translated_, orderedValues(), timeout_);
 }
 
 void Query::close() {
@@ -328,56 +626,77 @@ bool Query::fieldIsNull(const QString& name) const {
 
 // --- free functions ---------------------------------------------------------------------------
 
+namespace {
+
+bool isNameStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Where the string, quoted name, comment or dollar-quoted text that starts at i ends; -1 when none starts
+// there.
+qsizetype endOfLiteral(const QString& sql, qsizetype i) {
+    const qsizetype n = sql.size();
+    const QChar c = sql[i];
+    if (c == u'\'' || c == u'"') {
+        // A quote doubled inside stays inside; E'' strings also escape with a backslash.
+        const bool backslash = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e');
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (backslash && sql[j] == u'\\') {
+                j += 2;
+                continue;
+            }
+            if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        return std::min(j + 1, n);
+    }
+    if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+        const qsizetype end = sql.indexOf(u'\n', i);
+        return end < 0 ? n : end;
+    }
+    if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+        const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1]))) {
+        // $tag$ … $tag$; a "$1" is a positional marker, no literal.
+        qsizetype j = i + 1;
+        while (j < n && isNameChar(sql[j]) && !sql[j].isDigit())
+            ++j;
+        if (j < n && sql[j] == u'$') {
+            const QString tag = sql.mid(i, j - i + 1);
+            const qsizetype end = sql.indexOf(tag, j + 1);
+            return end < 0 ? n : end + tag.size();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 std::pair<QString, QStringList> translateNamedParameters(const QString& sql) {
     QString out;
     QStringList names;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    auto isNameStart = [](QChar c) { return c.isLetter() || c == u'_'; };
-    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
     auto copyUntil = [&](qsizetype end) {
         out += sql.mid(i, end - i);
         i = end;
     };
     while (i < n) {
         const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            // A quote doubled inside stays inside; E'' strings also escape with a backslash.
-            const bool backslash = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e');
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (backslash && sql[j] == u'\\') {
-                    j += 2;
-                    continue;
-                }
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            copyUntil(std::min(j + 1, n));
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            copyUntil(end < 0 ? n : end);
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            copyUntil(end < 0 ? n : end + 2);
-        } else if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1]))) {
-            // $tag$ … $tag$; a "$1" is a positional marker and is copied as it stands.
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(sql[j]) && !sql[j].isDigit())
-                ++j;
-            if (j < n && sql[j] == u'$') {
-                const QString tag = sql.mid(i, j - i + 1);
-                const qsizetype end = sql.indexOf(tag, j + 1);
-                copyUntil(end < 0 ? n : end + tag.size());
-            } else {
-                copyUntil(i + 1);
-            }
+        if (const qsizetype end = endOfLiteral(sql, i); end >= 0) {
+            copyUntil(end);
         } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
             copyUntil(i + 2);
         } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1])) {
@@ -401,6 +720,36 @@ std::pair<QString, QStringList> translateNamedParameters(const QString& sql) {
         }
     }
     return {out, names};
+}
+
+QStringList splitStatements(const QString& sql) {
+    QStringList pieces;
+    const qsizetype n = sql.size();
+    qsizetype start = 0;
+    bool content = false; // a piece of blanks and comments only is no statement
+    auto cut = [&](qsizetype end) {
+        if (content)
+            pieces << sql.mid(start, end - start).trimmed();
+        start = end + 1;
+        content = false;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (const qsizetype end = endOfLiteral(sql, i); end >= 0) {
+            if (c != u'-' && c != u'/')
+                content = true;
+            i = end;
+            continue;
+        }
+        if (c == u';')
+            cut(i);
+        else if (!c.isSpace())
+            content = true;
+        ++i;
+    }
+    cut(n);
+    return pieces;
 }
 
 TDateTime parseTimestampText(const QString& text) {

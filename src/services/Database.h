@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace relogio::services {
 
@@ -27,6 +29,24 @@ struct ConnectionSettings {
     QString passwordFile; ///< a password file in libpq's format; empty: libpq's default file
     QString protocol = QStringLiteral("postgresql-9");
     QString clientCharset = QStringLiteral("WIN1252");
+
+    // Every wait on the server is bounded, so a server that stops answering raises Error instead of
+    // freezing the thread that asked.
+    std::chrono::milliseconds connectTimeout{10000};   ///< the whole connect, name lookup excepted
+    std::chrono::milliseconds statementTimeout{10000}; ///< one statement or one pipeline
+    std::chrono::milliseconds clockReadTimeout{2000};  ///< the clock read that the window makes each second
+    std::chrono::milliseconds cancelGrace{500};        ///< after a cancel, for the server to confirm it
+    int keepalivesIdleSeconds = 10;                    ///< silence before the first TCP keepalive probe
+    int keepalivesIntervalSeconds = 5;
+    int keepalivesCount = 3;
+};
+
+/// One statement of a pipeline (see DatabaseConnection::executePipeline).
+struct PipelineStep {
+    enum class Kind { Statement, Prepare, ExecutePrepared } kind = Kind::Statement;
+    QString sql;                      // Statement and Prepare: text with $1, $2, ...
+    QString name;                     // Prepare and ExecutePrepared: the prepared statement's name
+    std::vector<QVariant> parameters; // Statement and ExecutePrepared
 };
 
 /// The rows of a finished statement, already decoded from the client encoding.
@@ -39,7 +59,8 @@ public:
 };
 
 /// A PostgreSQL connection over libpq. Every use of it is serialised by its own lock, so two threads may
-/// share it without their statements overlapping.
+/// share it without their statements overlapping. It takes nothing from libpq's PG* environment
+/// variables: its settings are the whole of what it connects with.
 class DatabaseConnection {
 public:
     explicit DatabaseConnection(ConnectionSettings settings);
@@ -49,7 +70,8 @@ public:
 
     const ConnectionSettings& settings() const { return settings_; }
 
-    /// Opens the connection with the settings; raises Error with libpq's message when it fails.
+    /// Opens the connection with the settings, within connectTimeout; raises Error with libpq's message
+    /// when it fails.
     void connect();
     /// Closes the connection; the settings stay for the next connect.
     void disconnect();
@@ -59,18 +81,40 @@ public:
 
     /// Runs one statement whose parameters are $1, $2, … (invalid or null QVariants are SQL NULL).
     /// Without parameters the text may hold several statements. Raises Error with the server's message.
-    ResultSet execute(const QString& sql, const std::vector<QVariant>& parameters = {});
+    /// The statement may take `timeout` (default: statementTimeout); past it, it is cancelled and Error
+    /// raised. A connection lost that way reconnects at its next statement, within that statement's time.
+    ResultSet execute(const QString& sql, const std::vector<QVariant>& parameters = {},
+                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+    /// All steps in one libpq pipeline with one sync: one round trip. One ResultSet per step; the first
+    /// failing step raises Error with the server's message (later steps are not run).
+    std::vector<ResultSet> executePipeline(const std::vector<PipelineStep>& steps);
 
     /// The client encoding in PostgreSQL's name for it (as the server confirmed it).
     QString clientEncoding() const;
 
 private:
+    using Deadline = std::chrono::steady_clock::time_point;
+    enum class Wait { Ready, TimedOut };
+
+    void open(Deadline deadline);
+    void close();
+    void requireOpen(Deadline deadline);
+    Wait awaitResult(Deadline deadline);
+    [[noreturn]] void abandon(std::chrono::milliseconds timeout);
+    bool drain(Deadline deadline);
+    void dropIfBroken();
+    [[noreturn]] void raiseFailure(const pg_result* result);
+    ResultSet readResult(const pg_result* result) const;
+    std::vector<const char*> parameterValues(const std::vector<QVariant>& parameters,
+                                             std::vector<QByteArray>& storage) const;
     QByteArray encode(const QString& text) const;
     QString decode(const char* bytes, int length) const;
 
     ConnectionSettings settings_;
     mutable std::mutex mutex_;
     pg_conn* conn_ = nullptr;
+    bool lost_ = false; ///< closed by a timeout or a broken link, not by the caller: reopen when used
     // Used only under mutex_.
     mutable QStringEncoder encoder_;
     mutable QStringDecoder decoder_;
@@ -99,6 +143,8 @@ public:
     void open();
     /// Runs the text, keeping no rows. Raises Error.
     void execute();
+    /// How long open and execute may wait for the server (default: the connection's statementTimeout).
+    void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     bool isOpen() const { return open_; }
     void close();
 
@@ -124,6 +170,7 @@ private:
     QString translated_; ///< the text with $n in place of :name
     std::vector<std::pair<QString, QVariant>> params_;
     ResultSet result_;
+    std::optional<std::chrono::milliseconds> timeout_;
     bool open_ = false;
     int row_ = 0;
 };
@@ -131,6 +178,10 @@ private:
 /// Translates ":name" markers into "$n" (the same name, the same number), leaving strings, quoted names,
 /// comments, dollar-quoted text and "::" casts alone. Returns the text and the names in order of numbers.
 std::pair<QString, QStringList> translateNamedParameters(const QString& sql);
+
+/// Splits a text of several statements at its semicolons (not those in strings, quoted names, comments
+/// or dollar-quoted text); blank pieces are left out.
+QStringList splitStatements(const QString& sql);
 
 /// Reads PostgreSQL's text of a date, time, timestamp or timestamp with time zone as the wall-clock
 /// value it shows, the offset ignored, fractions kept to the millisecond (cut, never rounded up).

@@ -59,7 +59,11 @@ void executeSQL(const QString& sql, const QString& messagePrefix, bool reportErr
 }
 
 TDateTime databaseNow() {
-    const std::unique_ptr<Query> query = openQuery(QStringLiteral("Select current_timestamp as datahora"));
+    // Read every second on the window's thread: a silent server must fail the read quickly.
+    std::unique_ptr<Query> query = newQuery();
+    if (const DatabaseConnection* connection = query->connection())
+        query->setTimeout(connection->settings().clockReadTimeout);
+    query = openQuery(QStringLiteral("Select current_timestamp as datahora"), nullptr, std::move(query));
     return query->fieldAsDateTime(QStringLiteral("datahora"));
 }
 
@@ -74,7 +78,9 @@ QString serverVersion() {
 }
 
 // The control library's emptiness test is exactly this one.
-bool isBlank(const QString& text) { return kelo::TextoVazio(text); }
+bool isBlank(const QString& text) {
+    return kelo::TextoVazio(text);
+}
 
 void setApplicationVisible() {
     try {
