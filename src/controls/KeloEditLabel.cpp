@@ -1,0 +1,211 @@
+#include "KeloEditLabel.h"
+
+#include "Error.h"
+#include "KeloComponent.h"
+
+#include <QEvent>
+#include <QFont>
+
+namespace kelo {
+
+using relogio::Error;
+
+// ---------------------------------------------------------------------------------------------------
+// CaptionText
+
+CaptionText::CaptionText() {
+    // Transparent, as a caption on a coloured panel must be.
+    setAutoFillBackground(false);
+}
+
+void CaptionText::setVisible(bool visible) {
+    fWantsVisible = visible;
+    if (!parentWidget())
+        return;
+    QLabel::setVisible(visible);
+}
+
+void CaptionText::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A caption is as large as its text: a new font changes its size before it is placed again.
+    if (event->type() == QEvent::FontChange)
+        adjustSize();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TCaptionLabel
+
+QObject* TCaptionLabel::checkedOwner(QObject* owner) {
+    if (!owner || !owner->isWidgetType())
+        throw Error(QStringLiteral("AOwner necessita ser TWinControl"));
+    return owner;
+}
+
+TCaptionLabel::TCaptionLabel(QObject* owner) : QObject(checkedOwner(owner)) {
+    connect(this, &QObject::objectNameChanged, this, &TCaptionLabel::nameLabel);
+    setObjectName(QStringLiteral("CaptionLabel"));
+    fEdit = static_cast<QWidget*>(owner);
+    setupInternalLabel();
+    fLabelSpacing = 3;
+    setLabelPosition(lpLeft);
+}
+
+TCaptionLabel::~TCaptionLabel() {
+    // The label may already be gone with the parent it shared with the control.
+    CaptionText* label = fLabelCaption.data();
+    fLabelCaption = nullptr;
+    delete label;
+}
+
+void TCaptionLabel::setupInternalLabel() {
+    if (fLabelCaption)
+        return;
+    // Owned by the control, so that the control's walks over its parts reach the label; deleted by us.
+    fLabelCaption = new CaptionText();
+    addOwnedComponent(fEdit, fLabelCaption);
+    fLabelCaption->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    if (qobject_cast<TKeloMaskEditBase*>(fEdit.data())) {
+        QFont font = fLabelCaption->font();
+        font.setFamilies(fEdit->font().families());
+        fLabelCaption->setFont(font);
+    }
+    fLabelCaption->setBuddy(fEdit);
+}
+
+void TCaptionLabel::nameLabel(const QString& name) {
+    if (fLabelCaption)
+        fLabelCaption->setObjectName(QStringLiteral("lc") + name);
+}
+
+void TCaptionLabel::setLabelSpacing(int value) {
+    fLabelSpacing = value;
+    setLabelPosition(fLabelPosition);
+}
+
+void TCaptionLabel::setLabelPosition(TLabelPosition value) {
+    if (!fLabelCaption || !fEdit)
+        return;
+    if (value > lpRight)
+        return;
+    fLabelPosition = value;
+    const QRect bounds = fEdit->geometry();
+    const int left = bounds.x();
+    const int top = bounds.y();
+    const int width = bounds.width();
+    const int height = bounds.height();
+    const int labelWidth = fLabelCaption->width();
+    const int labelHeight = fLabelCaption->height();
+    const int spacing = fLabelSpacing;
+    // The halves are divided truncating toward zero (-7 / 2 is -3), as C++ does.
+    QPoint corner;
+    switch (value) {
+    case lpAbove: corner = QPoint(left, top - labelHeight - spacing); break;
+    case lpBelow: corner = QPoint(left, top + height + spacing); break;
+    case lpLeft: corner = QPoint(left - labelWidth - spacing, top + (height - labelHeight) / 2); break;
+    case lpRight: corner = QPoint(left + width + spacing, top + (height - labelHeight) / 2); break;
+    }
+    fLabelCaption->move(corner);
+}
+
+QString TCaptionLabel::Caption() const {
+    return fLabelCaption ? fLabelCaption->text() : QString();
+}
+
+void TCaptionLabel::setCaption(const QString& value) {
+    if (!fLabelCaption)
+        return;
+    fLabelCaption->setText(value);
+    fLabelCaption->adjustSize();
+    placeLabel();
+}
+
+void TCaptionLabel::placeLabel() {
+    setLabelPosition(fLabelPosition);
+}
+
+void TCaptionLabel::followParent() {
+    if (!fLabelCaption || !fEdit)
+        return;
+    QWidget* parent = fEdit->parentWidget();
+    if (fLabelCaption->parentWidget() != parent) {
+        fLabelCaption->setParent(parent);
+        // A new parent hides a widget; the label shows again as it wished before.
+        fLabelCaption->setVisible(fLabelCaption->wantsVisible());
+    }
+    placeLabel();
+}
+
+void TCaptionLabel::followFont() {
+    if (!fLabelCaption || !fEdit)
+        return;
+    const QFont source = fEdit->font();
+    QFont font = fLabelCaption->font();
+    if (source.pixelSize() > 0)
+        font.setPixelSize(source.pixelSize());
+    else
+        font.setPointSizeF(source.pointSizeF());
+    font.setWeight(source.weight());
+    font.setItalic(source.italic());
+    font.setUnderline(source.underline());
+    font.setStrikeOut(source.strikeOut());
+    font.setFamilies(source.families());
+    fLabelCaption->setFont(font);
+    placeLabel();
+}
+
+void captionFollowsName(TCaptionLabel* caption, const QString& oldName, const QString& name,
+                        const QString& text) {
+    if (!caption)
+        return;
+    caption->setObjectName(QStringLiteral("cl") + name);
+    if (text == oldName)
+        caption->setCaption(name);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TKeloEditLabel
+
+TKeloEditLabel::TKeloEditLabel(QWidget* parent) : TKeloMaskEditBase(parent) {
+    fCaptionLabel = new TCaptionLabel(this);
+    addOwnedComponent(this, fCaptionLabel);
+    fCaptionLabel->followParent();
+}
+
+TKeloEditLabel::~TKeloEditLabel() {
+    TCaptionLabel* caption = fCaptionLabel;
+    fCaptionLabel = nullptr;
+    delete caption;
+}
+
+void TKeloEditLabel::nameChanged(const QString& name) {
+    TKeloMaskEditBase::nameChanged(name);
+    captionFollowsName(fCaptionLabel, fOldName, name, text());
+    fOldName = name;
+}
+
+bool TKeloEditLabel::event(QEvent* event) {
+    const bool result = TKeloMaskEditBase::event(event);
+    if (event->type() == QEvent::ParentChange && fCaptionLabel)
+        fCaptionLabel->followParent();
+    return result;
+}
+
+void TKeloEditLabel::changeEvent(QEvent* event) {
+    TKeloMaskEditBase::changeEvent(event);
+    if (event->type() == QEvent::FontChange && fCaptionLabel)
+        fCaptionLabel->followFont();
+}
+
+void TKeloEditLabel::moveEvent(QMoveEvent* event) {
+    TKeloMaskEditBase::moveEvent(event);
+    if (fCaptionLabel)
+        fCaptionLabel->placeLabel();
+}
+
+void TKeloEditLabel::resizeEvent(QResizeEvent* event) {
+    TKeloMaskEditBase::resizeEvent(event);
+    if (fCaptionLabel)
+        fCaptionLabel->placeLabel();
+}
+
+} // namespace kelo
