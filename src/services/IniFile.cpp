@@ -4,17 +4,32 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace relogio::services {
 
 namespace {
-// Files written on Windows are in the ANSI code page; files written elsewhere are usually UTF-8.
+// Notepad saves "Unicode" as UTF-16 with a byte-order mark, and Windows' profile reader follows the mark;
+// without one, files written on Windows are in the ANSI code page and files written elsewhere usually UTF-8.
 QString decodeFile(const QByteArray& bytes) {
+    const auto startsWith = [&bytes](std::initializer_list<unsigned char> mark) {
+        return bytes.size() >= qsizetype(mark.size()) &&
+               std::equal(mark.begin(), mark.end(), bytes.begin(),
+                          [](unsigned char m, char b) { return m == static_cast<unsigned char>(b); });
+    };
+    if (startsWith({0xFF, 0xFE}))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (startsWith({0xFE, 0xFF}))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    // With its mark the file is UTF-8 whatever a stray byte says; the stray byte alone is replaced.
+    if (startsWith({0xEF, 0xBB, 0xBF}))
+        return QStringDecoder(QStringDecoder::Utf8).decode(bytes.mid(3));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
-        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+        return text;
     QStringDecoder ansi("windows-1252");
     return ansi.decode(bytes);
 }
@@ -32,7 +47,9 @@ IniFile::IniFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, file.errorString()));
-    const QString text = decodeFile(file.readAll());
+    QString text = decodeFile(file.readAll());
+    // CR, LF and CR LF all end a line, as they do for the profile reader.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     QString section;
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
