@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
-namespace relogio::services {
+namespace relogio::app {
 
 void WidgetDialogs::showMessage(const QString& caption, const QString& text, MessageIcon icon) {
     QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
@@ -26,4 +26,4 @@ void WidgetDialogs::bringToFront() {
     }
 }
 
-} // namespace relogio::services
+} // namespace relogio::app

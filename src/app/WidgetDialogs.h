@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 
-namespace relogio::services {
+namespace relogio::app {
 
 /// The program's real message boxes (QMessageBox) and bring-to-front.
 class WidgetDialogs : public Dialogs {
@@ -11,4 +11,4 @@ public:
     void bringToFront() override;
 };
 
-} // namespace relogio::services
+} // namespace relogio::app

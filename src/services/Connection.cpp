@@ -3,7 +3,6 @@
 #include "Error.h"
 #include "IniFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
@@ -14,7 +13,7 @@ namespace {
 const QString Section = QStringLiteral("Comunicacao");
 
 std::unique_ptr<DatabaseConnection> connection;
-QString programFile;
+platform::Host* servicesHost = nullptr;
 
 // Upper-cases the ASCII letters only, so no locale rule changes another character of an encoding name.
 QString asciiUpper(QString text) {
@@ -26,18 +25,19 @@ QString asciiUpper(QString text) {
 }
 } // namespace
 
-void setProgramFilePath(const QString& path) {
-    programFile = path;
+void setHost(platform::Host* host) {
+    servicesHost = host;
 }
 
-QString programFilePath() {
-    if (!programFile.isEmpty())
-        return programFile;
-    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+platform::Host* host() {
+    return servicesHost;
 }
 
 QString defaultConfigFile() {
-    const QString folder = QDir::toNativeSeparators(QFileInfo(programFilePath()).absolutePath()).trimmed();
+    if (!servicesHost)
+        throw Error(QStringLiteral("The services layer was given no host"));
+    const QString program = QString::fromStdU16String(servicesHost->paths().programFilePath());
+    const QString folder = QDir::toNativeSeparators(QFileInfo(program).absolutePath()).trimmed();
     return folder + QDir::separator() + QStringLiteral("config.ini");
 }
 

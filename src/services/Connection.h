@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "Host.h"
 
 #include <QString>
 
@@ -20,10 +21,11 @@ DatabaseConnection* databaseConnection();
 /// The full path of the configuration file used when none is given.
 QString defaultConfigFile();
 
-/// The program file whose folder holds the default configuration file (the running executable unless
-/// set; the emulated Windows host and tests set another).
-void setProgramFilePath(const QString& path);
-QString programFilePath();
+/// Gives the services layer the host it works on, once at start-up (tests hand in another); the program's
+/// folder, where the default configuration file lies, is the host's. The host must outlive its use.
+void setHost(platform::Host* host);
+/// The host given with setHost, or nullptr.
+platform::Host* host();
 
 /// Frees the connection; only for tests, which need a fresh start.
 void releaseDatabaseConnectionForTests();

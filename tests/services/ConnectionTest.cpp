@@ -3,6 +3,7 @@
 #include "ErrorOf.h"
 #include "QueryHelpers.h"
 #include "TestDatabase.h"
+#include "TestHost.h"
 
 #include <QFile>
 #include <functional>
@@ -20,9 +21,17 @@ class ConnectDatabase : public relogio::testing::DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        setProgramFilePath(QDir(folder.path()).filePath("relogio.exe"));
+        testHost = std::make_unique<platform::Host>(relogio::testing::emulatedHostWithProgramFile(
+            QDir(folder.path()).filePath("host").toStdString(),
+            QDir(folder.path()).filePath("relogio.exe").toStdString()));
+        setHost(testHost.get());
     }
-    void TearDown() override { releaseDatabaseConnectionForTests(); }
+    void TearDown() override {
+        releaseDatabaseConnectionForTests();
+        setHost(nullptr);
+    }
+
+    std::unique_ptr<platform::Host> testHost;
 
     QByteArray section(const QByteArray& lines) { return "[Comunicacao]\r\n" + lines; }
 

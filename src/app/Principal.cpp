@@ -1,0 +1,184 @@
+#include "Principal.h"
+
+#include "Connection.h"
+#include "DateTime.h"
+#include "GeneralErrorReport.h"
+#include "KeloMaskEditBase.h"
+#include "QueryHelpers.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace relogio::app {
+
+namespace {
+constexpr int ClientWidth = 476;
+constexpr int ClientHeight = 337;
+
+// The warning's run of blanks makes word-wrapping start the second sentence on a line of its own.
+const QString Warning =
+    QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO BANCO DE DADOS "
+                   "SERÃO ENCERRADAS.") +
+    QString(168, u' ') +
+    QStringLiteral("ANTES DE EXECUTAR CERTIFIQUE-SE QUE A HORA E O FUSO HORÁRIO DO SISTEMA "
+                   "OPERACIONAL ESTEJAM CORRETOS");
+
+QFrame* makePanel(QWidget* parent, const QString& name, int height) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::NoFrame);
+    if (height > 0)
+        panel->setFixedHeight(height);
+    return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int pixelSize) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+} // namespace
+
+TFPrincipal::TFPrincipal(platform::Host& host, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      fHost(host) {
+    setObjectName(QStringLiteral("FPrincipal"));
+    buildControls();
+    installKeyPreview();
+    // As when a form is created: a failure of the handler is reported once and the window opens anyway.
+    try {
+        FormCreate(this);
+    } catch (const Error& error) {
+        reportGeneralError(error);
+    }
+}
+
+TFPrincipal::~TFPrincipal() = default;
+
+void TFPrincipal::buildControls() {
+    setWindowTitle(QStringLiteral("Principal"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    setFont(font);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    tiHora = new QTimer(this);
+    tiHora->setObjectName(QStringLiteral("tiHora"));
+    tiHora->setInterval(1000);
+    connect(tiHora, &QTimer::timeout, this, [this] { tiHoraTimer(tiHora); });
+
+    pnMensagem = makePanel(this, QStringLiteral("pnMensagem"), 97);
+    pnFusoHorario = makePanel(this, QStringLiteral("pnFusoHorario"), 78);
+    pnHorarios = makePanel(this, QStringLiteral("pnHorarios"), 0);
+    pnBotao = makePanel(this, QStringLiteral("pnBotao"), 58);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnMensagem);
+    layout->addWidget(pnFusoHorario);
+    layout->addWidget(pnHorarios, 1);
+    layout->addWidget(pnBotao);
+
+    lbHorarioMicro =
+        makeLabel(pnHorarios, QStringLiteral("lbHorarioMicro"), QStringLiteral("Horário do micro:"), 16);
+    lbHorarioMicro->setGeometry(11, 8, 454, 42);
+    lbHorarioMicro->setAlignment(Qt::AlignCenter);
+    lbHorarioBanco = makeLabel(pnHorarios, QStringLiteral("lbHorarioBanco"),
+                               QStringLiteral("Horário do banco de dados:"), 16);
+    lbHorarioBanco->setGeometry(11, 53, 454, 42);
+    lbHorarioBanco->setAlignment(Qt::AlignCenter);
+
+    btAjustaHorario = new QPushButton(QStringLiteral("Ajusta horário do banco de dados"), pnBotao);
+    btAjustaHorario->setObjectName(QStringLiteral("btAjustaHorario"));
+    btAjustaHorario->setGeometry(165, 5, 146, 49);
+    btAjustaHorario->setCursor(Qt::PointingHandCursor);
+    btAjustaHorario->setFocusPolicy(Qt::StrongFocus);
+    connect(btAjustaHorario, &QPushButton::clicked, this, [this] { btAjustaHorarioClick(); });
+
+    lbMensagem = makeLabel(pnMensagem, QStringLiteral("lbMensagem"), Warning, 13);
+    lbMensagem->setGeometry(10, 0, ClientWidth - 20, 97);
+    lbMensagem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont bold = lbMensagem->font();
+    bold.setBold(true);
+    lbMensagem->setFont(bold);
+    QPalette blue = lbMensagem->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    lbMensagem->setPalette(blue);
+
+    cbFusoHorario = new QComboBox(pnFusoHorario);
+    cbFusoHorario->setObjectName(QStringLiteral("cbFusoHorario"));
+    cbFusoHorario->setGeometry(10, 25, ClientWidth - 20, 24);
+
+    edHora = new kelo::TKeloMaskEditBase(pnFusoHorario);
+    edHora->setObjectName(QStringLiteral("edHora"));
+    edHora->setGeometry(207, 53, 62, 22);
+
+    setTabOrder(cbFusoHorario, edHora);
+    setTabOrder(edHora, btAjustaHorario);
+}
+
+void TFPrincipal::installKeyPreview() {}
+
+bool TFPrincipal::eventFilter(QObject* watched, QEvent* event) {
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFPrincipal::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!fCentred && isWindow()) {
+        fCentred = true;
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void TFPrincipal::FormCreate(QObject*) {
+    services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
+                              QStringLiteral("postgres"), QString(), false);
+    edHora->setAsTime(services::databaseNow());
+    tiHora->start();
+    fFusoHorario = TFusoHorario::fhNenhum;
+    setWindowTitle(fComputador);
+}
+
+void TFPrincipal::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
+
+void TFPrincipal::tiHoraTimer(QObject*) {
+    tiHora->stop();
+    struct Restart {
+        QTimer* timer;
+        ~Restart() { timer->start(); }
+    } restart{tiHora};
+    const platform::SystemTime now = fHost.clock().localTime();
+    const TDateTime local = fromTime(QTime(now.hour, now.minute, now.second, now.milliseconds));
+    lbHorarioMicro->setText(QStringLiteral("Horário do micro: ") +
+                            formatDateTime(QStringLiteral("hh:nn:ss"), local));
+    try {
+        const TDateTime database = services::databaseNow();
+        lbHorarioBanco->setText(QStringLiteral("Horário do banco de dados: ") +
+                                formatDateTime(QStringLiteral("hh:nn:ss"), database));
+    } catch (const std::exception&) {
+        // The database clock is best effort: a silent server must not stop the machine's clock.
+    }
+}
+
+void TFPrincipal::applyWorkstationLayout() {}
+
+} // namespace relogio::app

@@ -1,0 +1,9 @@
+#include "Principal.h"
+
+namespace relogio::app {
+
+void TFPrincipal::btAjustaHorarioClick() {}
+
+void TFPrincipal::VerificaHorarios() {}
+
+} // namespace relogio::app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "EmulatedHost.h"
+#include "Host.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace relogio::testing {
+
+/// An emulated host in `folder` whose program file is `programFile`, so that the program's folder (and
+/// the config.ini in it) can be a test's own folder.
+inline platform::Host emulatedHostWithProgramFile(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& programFile) {
+    auto base = std::make_shared<platform::Host>(platform::makeEmulatedHost(folder));
+
+    class ProgramPaths : public platform::Paths {
+    public:
+        ProgramPaths(std::shared_ptr<platform::Host> base, std::u16string file)
+            : base_(std::move(base)), file_(std::move(file)) {}
+        std::u16string programFilePath() override { return file_; }
+        std::optional<std::u16string> shortPathName(const std::u16string& path) override {
+            return base_->paths().shortPathName(path);
+        }
+        char16_t delimiter() override { return base_->paths().delimiter(); }
+
+    private:
+        std::shared_ptr<platform::Host> base_;
+        std::u16string file_;
+    };
+
+    // Each part shares the ownership of the base host, which owns the part itself.
+    auto share = [&](auto& part) {
+        return std::shared_ptr<std::remove_reference_t<decltype(part)>>(base, &part);
+    };
+    platform::Host::Parts parts;
+    parts.registry = share(base->registry());
+    parts.clock = share(base->clock());
+    parts.services = share(base->services());
+    parts.processes = share(base->processes());
+    parts.privileges = share(base->privileges());
+    parts.errors = share(base->errors());
+    parts.environment = share(base->environment());
+    parts.paths = std::make_shared<ProgramPaths>(base, programFile.u16string());
+    parts.sleeper = share(base->sleeper());
+    return platform::Host(std::move(parts));
+}
+
+} // namespace relogio::testing
