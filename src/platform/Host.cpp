@@ -6,7 +6,7 @@ namespace relogio::platform {
 
 Host::Host(Parts parts) : parts_(std::move(parts)) {
     if (!parts_.registry || !parts_.clock || !parts_.services || !parts_.processes || !parts_.privileges ||
-        !parts_.errors || !parts_.environment || !parts_.paths || !parts_.sleeper)
+        !parts_.errors || !parts_.environment || !parts_.paths || !parts_.sleeper || !parts_.files)
         throw std::invalid_argument("a host needs every part");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Files.h"
 #include "MachineClock.h"
 #include "Privileges.h"
 #include "Processes.h"
@@ -25,6 +26,7 @@ public:
         std::shared_ptr<Environment> environment;
         std::shared_ptr<Paths> paths;
         std::shared_ptr<Sleeper> sleeper;
+        std::shared_ptr<Files> files;
     };
 
     explicit Host(Parts parts);
@@ -38,6 +40,7 @@ public:
     Environment& environment() const { return *parts_.environment; }
     Paths& paths() const { return *parts_.paths; }
     Sleeper& sleeper() const { return *parts_.sleeper; }
+    Files& files() const { return *parts_.files; }
 
     /// Replaces the sleeper, so that tests run long waits at once.
     void setSleeper(std::shared_ptr<Sleeper> sleeper);

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace relogio::platform::emulated {
 namespace {
@@ -312,6 +316,79 @@ TEST_F(EmulatedHostTest, ServiceRequestsRefusedAsWindowsRefusesThem) {
 
     EXPECT_EQ(host.services().openManager(u"elsewhere", service_access::ManagerConnect), nullptr);
     EXPECT_EQ(host.errors().lastError(), 1722u);
+}
+
+TEST_F(EmulatedHostTest, ServiceCommandsAreToldHowFarTheMachineClockIs) {
+    const auto seen = folder_ / "offset";
+    writeHostFile("services.ini",
+                  "[db]\nstate=echo STOPPED\nstart=printf %s \"$RELOGIO_CLOCK_OFFSET_MS\" > '" +
+                      seen.string() + "'\n");
+    Host host = makeHost();
+    SystemTime later = host.clock().systemTime();
+    later.year += 1;
+    Luid id;
+    ASSERT_TRUE(host.privileges().lookupPrivilegeValue(u"SeSystemtimePrivilege", id));
+    host.privileges().openProcessToken(TokenAdjustPrivileges)->adjustPrivilege(id, PrivilegeEnabled);
+    ASSERT_TRUE(host.clock().setSystemTime(later));
+
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    auto db = manager->openService(u"db", service_access::Start);
+    ASSERT_TRUE(db->start());
+    const long long offset = std::stoll(readWholeFile(seen));
+    EXPECT_GT(offset, 364LL * 86'400'000) << "about a year ahead";
+    EXPECT_LT(offset, 367LL * 86'400'000);
+}
+
+// --- files -------------------------------------------------------------------------------------------
+
+TEST_F(EmulatedHostTest, ReplacedFileKeepsItsOwnerAndMode) {
+    // A server's configuration belongs to the server's account; left to root with mode 0600 it
+    // would keep the server from starting.
+    const passwd* postgres = ::getpwnam("postgres");
+    ASSERT_NE(postgres, nullptr) << "needs the postgres user of postgresql-15 (scripts/test installs it)";
+    ASSERT_EQ(::geteuid(), 0u) << "needs root to give the file away (scripts/test runs as root)";
+    const auto file = folder_ / "postgresql.conf";
+    writeFile(file, "timezone = 'Etc/UTC'\n");
+    ASSERT_EQ(::chown(file.c_str(), postgres->pw_uid, postgres->pw_gid), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+
+    Host host = makeHost();
+    ASSERT_TRUE(host.files().replaceFile(file.u16string(), "timezone = '03:00'\n"));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, postgres->pw_uid);
+    EXPECT_EQ(info.st_gid, postgres->pw_gid);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    const auto copy = folder_ / "postgresql.conf.relogio.bak";
+    ASSERT_TRUE(host.files().copyFile(file.u16string(), copy.u16string()));
+    ASSERT_EQ(::stat(copy.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, postgres->pw_uid) << "the copy carries the original's owner and mode";
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(EmulatedHostTest, ReplacingAFileInAReadOnlyFolderLeavesItAsItWas) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const auto folder = folder_ / "locked";
+    std::filesystem::create_directories(folder);
+    writeFile(folder / "postgresql.conf", "old\n");
+    // Root may write anywhere: drop to an account that may not, in a child of our own.
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    Host host = makeHost();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(2);
+        const bool replaced = host.files().replaceFile((folder / "postgresql.conf").u16string(), "new\n");
+        ::_exit(!replaced && host.errors().lastError() == 5 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the replace fails with access denied";
+    EXPECT_EQ(readWholeFile(folder / "postgresql.conf"), "old\n");
 }
 
 } // namespace

@@ -261,6 +261,71 @@ TEST_F(HostContract, ProcessEndingWith259IsNotWaitedForForever) {
 
 // --- paths --------------------------------------------------------------------------------------
 
+// --- files ----------------------------------------------------------------------------------------
+
+std::string readBack(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(HostContract, ReplaceFileSwapsTheWholeContentAndLeavesNothingBeside) {
+    const auto folder = scratch() / "conf";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "postgresql.conf";
+    writeFile(file, std::string(100000, 'o') + "\r\n");
+    const std::string content = "timezone = '03:00'\r\n\xC3\xA9\r\n";
+    ASSERT_TRUE(host().files().replaceFile(file.u16string(), content)) << host().errors().lastError();
+    EXPECT_EQ(readBack(file), content);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"postgresql.conf"}) << "no temporary file is left";
+    EXPECT_EQ(host().files().readFile(file.u16string()), content);
+}
+
+TEST_F(HostContract, ReplaceFileCreatesAMissingFileAndEmptiesOne) {
+    const auto file = scratch() / "new.conf";
+    ASSERT_TRUE(host().files().replaceFile(file.u16string(), "x"));
+    EXPECT_EQ(readBack(file), "x");
+    ASSERT_TRUE(host().files().replaceFile(file.u16string(), ""));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(readBack(file), "");
+}
+
+TEST_F(HostContract, ReplaceFileInAMissingFolderFails) {
+    const auto file = scratch() / "no such folder" / "postgresql.conf";
+    EXPECT_FALSE(host().files().replaceFile(file.u16string(), "x"));
+    EXPECT_EQ(host().errors().lastError(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
+TEST_F(HostContract, ReadingAMissingFileFailsWithFileNotFound) {
+    EXPECT_EQ(host().files().readFile((scratch() / "missing.conf").u16string()), std::nullopt);
+    EXPECT_EQ(host().errors().lastError(), 2u);
+}
+
+TEST_F(HostContract, CopyFileReplacesTheTargetAndDeleteFileRemovesIt) {
+    const auto source = scratch() / "postgresql.conf";
+    const auto copy = scratch() / "postgresql.conf.relogio.bak";
+    writeFile(source, "timezone = 'Etc/UTC'\n");
+    writeFile(copy, "an older copy, longer than the new one\n");
+    ASSERT_TRUE(host().files().copyFile(source.u16string(), copy.u16string()));
+    EXPECT_EQ(readBack(copy), "timezone = 'Etc/UTC'\n");
+    EXPECT_EQ(readBack(source), "timezone = 'Etc/UTC'\n");
+    EXPECT_FALSE(host().files().copyFile((scratch() / "missing").u16string(), copy.u16string()));
+    EXPECT_EQ(readBack(copy), "timezone = 'Etc/UTC'\n") << "a failed copy leaves the target as it was";
+
+    ASSERT_TRUE(host().files().deleteFile(copy.u16string()));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(host().files().deleteFile(copy.u16string()));
+    EXPECT_EQ(host().errors().lastError(), 2u);
+}
+
 TEST_F(HostContract, ShortPathOfAnExistingPathNamesTheSameFile) {
     const auto file = scratch() / "a file with a long name.txt";
     writeFile(file, "x");

@@ -184,10 +184,7 @@ private:
         setFieldText(field, name);
     }
 
-    Milliseconds offset() {
-        const auto text = IniFile::load(folder_.clock()).value("Clock", "OffsetMilliseconds");
-        return text ? std::strtoll(text->c_str(), nullptr, 10) : 0;
-    }
+    Milliseconds offset() { return clockOffsetMilliseconds(folder_); }
 
     bool mayChangeZone() {
         const char16_t* needed =
@@ -219,6 +216,11 @@ private:
 };
 
 } // namespace
+
+std::int64_t clockOffsetMilliseconds(const HostFolder& folder) {
+    const auto text = IniFile::load(folder.clock()).value("Clock", "OffsetMilliseconds");
+    return text ? std::strtoll(text->c_str(), nullptr, 10) : 0;
+}
 
 std::shared_ptr<MachineClock> makeClock(const HostFolder& folder, std::shared_ptr<TokenState> token) {
     return std::make_shared<EmulatedClock>(folder, std::move(token));

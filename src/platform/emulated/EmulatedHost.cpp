@@ -37,7 +37,7 @@ Host makeEmulatedHost(const std::filesystem::path& folder) {
     auto token = std::make_shared<TokenState>(files);
     return Host({makeRegistry(store), makeClock(files, token), makeServiceManager(files),
                  makeProcesses(store), makePrivileges(token), makeSystemErrors(), makeEnvironment(),
-                 makePaths(), makeSleeper()});
+                 makePaths(), makeSleeper(), makeFiles()});
 }
 
 Host makeDefaultHost() {

@@ -37,6 +37,9 @@ private:
 /// Privilege names this system knows, with their identifiers as Windows numbers them.
 const std::vector<std::pair<std::u16string, std::uint32_t>>& knownPrivileges();
 
+/// How far the emulated machine's clock is ahead of the real UTC clock (clock.ini), in milliseconds.
+std::int64_t clockOffsetMilliseconds(const HostFolder& folder);
+
 std::shared_ptr<Registry> makeRegistry(std::shared_ptr<RegistryStore> store);
 std::shared_ptr<MachineClock> makeClock(const HostFolder& folder, std::shared_ptr<TokenState> token);
 std::shared_ptr<ServiceManager> makeServiceManager(const HostFolder& folder);
@@ -46,5 +49,6 @@ std::shared_ptr<SystemErrors> makeSystemErrors();
 std::shared_ptr<Environment> makeEnvironment();
 std::shared_ptr<Paths> makePaths();
 std::shared_ptr<Sleeper> makeSleeper();
+std::shared_ptr<Files> makeFiles();
 
 } // namespace relogio::platform::emulated

@@ -17,14 +17,24 @@ struct Commands {
     std::string start;
     std::string stop;
     std::string state;
+    HostFolder host;
 };
+
+// A real server reads its machine's clock: the service commands learn how far the emulated clock is
+// from the real one, so that a database started by them can be made to read the same time (the
+// demo's and the tests' start commands run it under libfaketime with this offset).
+std::optional<int> runCommand(const Commands& commands, const std::string& command,
+                              std::string* output = nullptr) {
+    return runShell(command, output,
+                    {"RELOGIO_CLOCK_OFFSET_MS=" + std::to_string(clockOffsetMilliseconds(commands.host))});
+}
 
 // The state command tells the state by the first word it prints (a state's name or number),
 // optionally followed by the check point; a command that prints neither, such as `pg_ctl status`,
 // tells it by its exit code: 0 running, anything else stopped.
 std::optional<ServiceStatus> readState(const Commands& commands) {
     std::string output;
-    const auto exitCode = runShell(commands.state, &output);
+    const auto exitCode = runCommand(commands, commands.state, &output);
     if (!exitCode)
         return std::nullopt;
     ServiceStatus status;
@@ -63,7 +73,7 @@ public:
             return fail(error::ProcessAborted);
         if (status->currentState != service_state::Stopped)
             return fail(error::ServiceAlreadyRunning);
-        const auto exitCode = runShell(commands_.start);
+        const auto exitCode = runCommand(commands_, commands_.start);
         if (!exitCode || *exitCode != 0)
             return fail(error::ProcessAborted);
         setLastError(error::Success);
@@ -82,7 +92,7 @@ public:
             status = *before; // a refused stop still reports the state, as ControlService does
             return fail(error::ServiceNotActive);
         }
-        const auto exitCode = runShell(commands_.stop);
+        const auto exitCode = runCommand(commands_, commands_.stop);
         const auto after = readState(commands_);
         status = after ? *after : *before;
         if (!exitCode || *exitCode != 0)
@@ -135,7 +145,7 @@ public:
         setLastError(error::Success);
         return std::make_unique<Service>(Commands{ini.value(section, "start", "false"),
                                                   ini.value(section, "stop", "false"),
-                                                  ini.value(section, "state", "false")},
+                                                  ini.value(section, "state", "false"), folder_},
                                          access);
     }
 

@@ -1,8 +1,10 @@
 #include "Shell.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,7 +12,29 @@ extern char** environ;
 
 namespace relogio::platform::emulated {
 
-std::optional<int> runShell(const std::string& command, std::string* output) {
+namespace {
+
+std::vector<char*> environmentWith(const std::vector<std::string>& entries) {
+    std::vector<char*> result;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view current(*variable);
+        const bool replaced = std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
+            const auto name = entry.substr(0, entry.find('=') + 1);
+            return current.substr(0, name.size()) == name;
+        });
+        if (!replaced)
+            result.push_back(*variable);
+    }
+    for (const auto& entry : entries)
+        result.push_back(const_cast<char*>(entry.c_str()));
+    result.push_back(nullptr);
+    return result;
+}
+
+} // namespace
+
+std::optional<int> runShell(const std::string& command, std::string* output,
+                            const std::vector<std::string>& environment) {
     int pipeEnds[2] = {-1, -1};
     if (output && ::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return std::nullopt;
@@ -23,7 +47,9 @@ std::optional<int> runShell(const std::string& command, std::string* output) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+    auto variables = environmentWith(environment);
+    const int spawned =
+        ::posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), variables.data());
     posix_spawn_file_actions_destroy(&actions);
     if (output)
         ::close(pipeEnds[1]);

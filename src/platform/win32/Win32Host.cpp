@@ -7,7 +7,7 @@ namespace relogio::platform {
 Host makeWin32Host() {
     using namespace win32;
     return Host({makeRegistry(), makeClock(), makeServiceManager(), makeProcesses(), makePrivileges(),
-                 makeSystemErrors(), makeEnvironment(), makePaths(), makeSleeper()});
+                 makeSystemErrors(), makeEnvironment(), makePaths(), makeSleeper(), makeFiles()});
 }
 
 Host makeDefaultHost() {

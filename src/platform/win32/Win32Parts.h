@@ -16,5 +16,6 @@ std::shared_ptr<SystemErrors> makeSystemErrors();
 std::shared_ptr<Environment> makeEnvironment();
 std::shared_ptr<Paths> makePaths();
 std::shared_ptr<Sleeper> makeSleeper();
+std::shared_ptr<Files> makeFiles();
 
 } // namespace relogio::platform::win32

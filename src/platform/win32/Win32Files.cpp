@@ -1,0 +1,135 @@
+#include "Handles.h"
+#include "Win32Parts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace relogio::platform::win32 {
+namespace {
+
+std::u16string number(unsigned long value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// The access rights (and, where this account may set them, the owner and group) of an existing file;
+// nothing when the file does not exist. False when the file exists but its rights cannot be read.
+bool readSecurity(const std::u16string& path, std::vector<BYTE>& descriptor, bool& exists) {
+    const SECURITY_INFORMATION what =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    exists = true;
+    if (GetFileSecurityW(wide(path), what, nullptr, 0, &needed))
+        return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) {
+        exists = false;
+        return true;
+    }
+    if (error != ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    descriptor.resize(needed);
+    return GetFileSecurityW(wide(path), what, descriptor.data(), needed, &needed) != 0;
+}
+
+// The temporary file is written through to the disk and renamed over the target with write-through,
+// so that a crash or a power cut leaves the old content or the new one, never a part. It gets the
+// access rights of `like` before it takes the target's place.
+bool replaceLike(const std::u16string& target, const std::string& bytes, const std::u16string& like) {
+    static std::atomic<unsigned long> counter{0};
+    std::vector<BYTE> descriptor;
+    bool likeExists = false;
+    if (!readSecurity(like, descriptor, likeExists))
+        return false;
+
+    const std::u16string temporary =
+        target + u".relogio-" + number(GetCurrentProcessId()) + u"-" + number(++counter);
+    {
+        HANDLE raw = CreateFileW(wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+        if (raw == INVALID_HANDLE_VALUE)
+            return false;
+        UniqueKernelHandle file(raw);
+        std::size_t written = 0;
+        bool ok = true;
+        while (ok && written < bytes.size()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
+            DWORD done = 0;
+            ok = WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr) && done > 0;
+            written += done;
+        }
+        if (!ok || !FlushFileBuffers(file.get())) {
+            const DWORD error = GetLastError();
+            file.reset();
+            DeleteFileW(wide(temporary));
+            SetLastError(error);
+            return false;
+        }
+    }
+    if (likeExists && !descriptor.empty()) {
+        // The owner may be one this account cannot give away; the access rights it can always keep.
+        if (!SetFileSecurityW(wide(temporary),
+                              OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                  DACL_SECURITY_INFORMATION,
+                              descriptor.data()) &&
+            !SetFileSecurityW(wide(temporary), DACL_SECURITY_INFORMATION, descriptor.data())) {
+            const DWORD error = GetLastError();
+            DeleteFileW(wide(temporary));
+            SetLastError(error);
+            return false;
+        }
+    }
+    if (!MoveFileExW(wide(temporary), wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        DeleteFileW(wide(temporary));
+        SetLastError(error);
+        return false;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+class Win32Files : public Files {
+public:
+    std::optional<std::string> readFile(const std::u16string& path) override {
+        HANDLE raw =
+            CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (raw == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        UniqueKernelHandle file(raw);
+        std::string bytes;
+        char buffer[65536];
+        for (;;) {
+            DWORD done = 0;
+            if (!ReadFile(file.get(), buffer, sizeof buffer, &done, nullptr))
+                return std::nullopt;
+            if (done == 0)
+                break;
+            bytes.append(buffer, done);
+        }
+        SetLastError(ERROR_SUCCESS);
+        return bytes;
+    }
+
+    bool replaceFile(const std::u16string& path, const std::string& bytes) override {
+        return replaceLike(path, bytes, path);
+    }
+
+    bool copyFile(const std::u16string& source, const std::u16string& target) override {
+        const auto bytes = readFile(source);
+        return bytes && replaceLike(target, *bytes, source);
+    }
+
+    bool deleteFile(const std::u16string& path) override { return DeleteFileW(wide(path)) != 0; }
+};
+
+} // namespace
+
+std::shared_ptr<Files> makeFiles() {
+    return std::make_shared<Win32Files>();
+}
+
+} // namespace relogio::platform::win32
