@@ -44,6 +44,7 @@ inline platform::Host emulatedHostWithProgramFile(const std::filesystem::path& f
     parts.environment = share(base->environment());
     parts.paths = std::make_shared<ProgramPaths>(base, programFile.u16string());
     parts.sleeper = share(base->sleeper());
+    parts.files = share(base->files());
     return platform::Host(std::move(parts));
 }
 
