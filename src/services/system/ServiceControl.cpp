@@ -12,13 +12,20 @@ constexpr std::uint32_t NoState = 0;
 // The wait of both routines: poll while the service is on its way to the target state. It also
 // ends when the service has left the way (neither the target nor the matching pending state,
 // for instance a start that failed and left the service stopped), and after ten minutes of polls,
-// so that a service that never settles cannot hold the caller for ever. The time counted is the
+// so that a service that never settles cannot hold the caller for ever. A service may still
+// report its old state once after accepting the request, before the pending one: leaving the way
+// counts only once the service has been seen pending or has had one poll. The time counted is the
 // time slept, which is what the caller waits for. Answers the last state seen.
 std::uint32_t waitWhilePending(Host& host, ServiceHandle& service, ServiceStatus status, std::uint32_t target,
                                std::uint32_t pending) {
     std::uint64_t waited = 0;
+    bool seenPending = false;
     while (status.currentState != target) {
-        if (status.currentState != pending || waited >= ServiceWaitLimitMilliseconds)
+        if (status.currentState == pending)
+            seenPending = true;
+        else if (seenPending || waited > 0)
+            break;
+        if (waited >= ServiceWaitLimitMilliseconds)
             break;
         const std::uint32_t checkPoint = status.checkPoint;
         host.sleeper().sleep(ServicePollMilliseconds);
