@@ -1,0 +1,322 @@
+#include "KeloEditLabel.h"
+#include "KeloComboBox.h"
+
+#include "Color.h"
+#include "ErrorOf.h"
+#include "QStringPrinter.h"
+#include "RecordingDialogs.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kelo;
+using relogio::testing::errorOf;
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+/// A shown, active window holding the two labelled controls of the main window and a plain field that
+/// has the focus first.
+class LabelWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.setGeometry(100, 100, 640, 420);
+        other = new QLineEdit(&window);
+        other->setObjectName(QStringLiteral("other"));
+        other->setGeometry(20, 360, 150, 24);
+        edit = new TKeloEditLabel(&window);
+        combo = new TKeloComboBox(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(other->hasFocus());
+    }
+
+public:
+    relogio::testing::RecordingDialogs dialogs;
+    QWidget window;
+    QLineEdit* other = nullptr;
+    TKeloEditLabel* edit = nullptr;
+    TKeloComboBox* combo = nullptr;
+};
+
+/// One of the two labelled controls, seen through what they have in common.
+struct Labelled {
+    const char* name;
+    std::function<QWidget*(LabelWindowTest&)> control;
+    std::function<TCaptionLabel*(LabelWindowTest&)> caption;
+};
+
+class EachLabelledControl : public LabelWindowTest, public ::testing::WithParamInterface<Labelled> {
+protected:
+    QWidget* control() { return GetParam().control(*this); }
+    TCaptionLabel* caption() { return GetParam().caption(*this); }
+    QLabel* label() { return caption()->LabelCaption(); }
+};
+
+const Labelled labelledControls[] = {
+    {"edit", [](LabelWindowTest& t) -> QWidget* { return t.edit; },
+     [](LabelWindowTest& t) { return t.edit->CaptionLabel(); }},
+    {"combo", [](LabelWindowTest& t) -> QWidget* { return t.combo; },
+     [](LabelWindowTest& t) { return t.combo->CaptionLabel(); }},
+};
+
+std::string labelledName(const ::testing::TestParamInfo<Labelled>& info) {
+    return info.param.name;
+}
+
+// ---- construction -------------------------------------------------------------------------------
+
+TEST_P(EachLabelledControl, AFreshCaptionStandsLeftOfItsControlAtSpacing3) {
+    EXPECT_EQ(caption()->LabelPosition(), lpLeft);
+    EXPECT_EQ(caption()->LabelSpacing(), 3);
+    EXPECT_EQ(caption()->objectName(), u("CaptionLabel"));
+    EXPECT_TRUE(label()->objectName().isEmpty());
+    EXPECT_EQ(caption()->parent(), control());
+    EXPECT_EQ(label()->parentWidget(), &window);
+    EXPECT_EQ(label()->buddy(), control());
+    EXPECT_TRUE(label()->alignment() & Qt::AlignRight);
+    EXPECT_FALSE(label()->autoFillBackground());
+    // Reached by the control's walks over what it owns.
+    EXPECT_TRUE(ownedComponents(control()).contains(label()));
+}
+
+TEST(CaptionLabel, TheOwnerMustBeAWidget) {
+    QObject plain;
+    for (QObject* owner : {&plain, static_cast<QObject*>(nullptr)}) {
+        EXPECT_EQ(errorOf([&] { TCaptionLabel caption(owner); }), u("AOwner necessita ser TWinControl"));
+        EXPECT_TRUE(plain.children().isEmpty());
+    }
+}
+
+TEST(CaptionLabel, ALabelledControlWithoutParentKeepsItsLabelOffTheScreen) {
+    QWidget window;
+    auto* edit = new TKeloEditLabel();
+    QLabel* label = edit->CaptionLabel()->LabelCaption();
+    edit->show();
+    EXPECT_EQ(label->parentWidget(), nullptr);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(QApplication::topLevelWidgets().contains(edit));
+    EXPECT_FALSE(QApplication::topLevelWidgets().contains(label) && label->isVisible());
+
+    edit->setParent(&window); // the window owns it from here
+    edit->show();
+    window.show();
+    EXPECT_EQ(label->parentWidget(), &window);
+    EXPECT_TRUE(label->isVisible());
+}
+
+// ---- placement ----------------------------------------------------------------------------------
+
+struct Placement {
+    const char* name;
+    bool combo;
+    QRect control;
+    QSize label;
+    TLabelPosition position;
+    int spacing;
+    QPoint expected;
+};
+
+class LabelPlacement : public LabelWindowTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(LabelPlacement, StandsOnItsSide) {
+    const Placement& p = GetParam();
+    QWidget* control = p.combo ? static_cast<QWidget*>(combo) : edit;
+    TCaptionLabel* caption = p.combo ? combo->CaptionLabel() : edit->CaptionLabel();
+    control->setGeometry(p.control);
+    caption->LabelCaption()->resize(p.label);
+    caption->setLabelSpacing(p.spacing);
+    caption->setLabelPosition(p.position);
+    EXPECT_EQ(caption->LabelCaption()->pos(), p.expected);
+    EXPECT_EQ(caption->LabelCaption()->size(), p.label);
+}
+
+const Placement placements[] = {
+    // The main window's time field and zone list.
+    {"EditLeft", false, {207, 53, 62, 22}, {153, 16}, lpLeft, 3, {51, 56}},
+    {"ComboAbove", true, {10, 25, 456, 24}, {260, 16}, lpAbove, 3, {10, 6}},
+    // A label taller than its control: (22 - 29) / 2 is -3, not -4.
+    {"TallLabelLeft", false, {100, 50, 62, 22}, {40, 29}, lpLeft, 3, {57, 47}},
+    {"TallLabelRight", true, {100, 50, 62, 22}, {40, 29}, lpRight, 3, {165, 47}},
+    {"Below", false, {100, 50, 62, 22}, {40, 16}, lpBelow, 3, {100, 75}},
+    {"Spacing10", false, {207, 53, 62, 22}, {153, 16}, lpLeft, 10, {44, 56}},
+    {"NoSpacing", true, {100, 50, 62, 21}, {40, 16}, lpAbove, 0, {100, 34}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, LabelPlacement, ::testing::ValuesIn(placements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelWindowTest, WritingTheSpacingMovesTheLabelAtOnce) {
+    edit->setGeometry(207, 53, 62, 22);
+    edit->CaptionLabel()->LabelCaption()->resize(153, 16);
+    edit->CaptionLabel()->placeLabel();
+    ASSERT_EQ(edit->CaptionLabel()->LabelCaption()->pos(), QPoint(51, 56));
+    edit->CaptionLabel()->setLabelSpacing(10);
+    EXPECT_EQ(edit->CaptionLabel()->LabelCaption()->pos(), QPoint(44, 56));
+    EXPECT_EQ(edit->CaptionLabel()->LabelSpacing(), 10);
+    EXPECT_EQ(edit->CaptionLabel()->LabelPosition(), lpLeft);
+}
+
+TEST_P(EachLabelledControl, MovingOrResizingTheControlCarriesTheLabel) {
+    caption()->setLabelPosition(lpRight);
+    control()->setGeometry(100, 50, 80, 22);
+    label()->resize(60, 16);
+    caption()->placeLabel();
+    ASSERT_EQ(label()->pos(), QPoint(183, 53));
+    control()->move(120, 70);
+    EXPECT_EQ(label()->pos(), QPoint(203, 73));
+    control()->resize(100, 30);
+    EXPECT_EQ(label()->pos(), QPoint(223, 77));
+    EXPECT_EQ(caption()->LabelPosition(), lpRight);
+}
+
+TEST_P(EachLabelledControl, ANewParentTakesTheLabelAlong) {
+    auto* panel = new QFrame(&window);
+    panel->setGeometry(200, 100, 400, 200);
+    panel->show();
+    control()->setGeometry(150, 40, 80, 22);
+    label()->resize(60, 16);
+    caption()->setLabelPosition(lpAbove);
+
+    control()->setParent(panel);
+    control()->show();
+    EXPECT_EQ(label()->parentWidget(), panel);
+    EXPECT_TRUE(label()->isVisible());
+    EXPECT_EQ(label()->pos(), QPoint(150, 21));
+    EXPECT_EQ(label()->mapTo(&window, QPoint(0, 0)), QPoint(350, 121));
+
+    // The label dies with the control, not with the panel that now holds them both.
+    QPointer<QLabel> watched = label();
+    delete control();
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_P(EachLabelledControl, TheCaptionTakesTheSizeOfItsTextAndStandsBesideTheControl) {
+    control()->setGeometry(300, 50, 80, 22);
+    caption()->setCaption(u("Nova hora do computador:"));
+    EXPECT_EQ(label()->text(), u("Nova hora do computador:"));
+    EXPECT_EQ(label()->size(), label()->sizeHint());
+    EXPECT_EQ(label()->geometry().right() + 1 + 3, 300);
+}
+
+// ---- font, visibility, enabled state ------------------------------------------------------------
+
+TEST_P(EachLabelledControl, TheControlsFontFaceSizeAndStyleReachTheLabel) {
+    control()->setGeometry(300, 50, 80, 22);
+    caption()->setCaption(u("Fuso:"));
+    const QSize before = label()->size();
+
+    QFont font(u("DejaVu Serif"));
+    font.setPixelSize(24);
+    font.setBold(true);
+    font.setItalic(true);
+    control()->setFont(font);
+
+    const QFont taken = label()->font();
+    EXPECT_EQ(taken.pixelSize(), 24);
+    EXPECT_TRUE(taken.bold());
+    EXPECT_TRUE(taken.italic());
+    EXPECT_EQ(taken.family(), u("DejaVu Serif"));
+    // Larger, and placed again with its new size.
+    EXPECT_GT(label()->width(), before.width());
+    const QRect bounds = control()->geometry();
+    EXPECT_EQ(label()->x(), bounds.x() - label()->width() - 3);
+    EXPECT_EQ(label()->y(), bounds.y() + (bounds.height() - label()->height()) / 2);
+}
+
+TEST_F(LabelWindowTest, TheEditsTextColourStaysOffTheLabel) {
+    const QColor before = edit->CaptionLabel()->LabelCaption()->palette().color(QPalette::WindowText);
+    edit->setFontColor(relogio::clRed);
+    QFont font = edit->font();
+    font.setPixelSize(20);
+    edit->setFont(font);
+    EXPECT_EQ(edit->CaptionLabel()->LabelCaption()->font().pixelSize(), 20);
+    EXPECT_EQ(edit->CaptionLabel()->LabelCaption()->palette().color(QPalette::WindowText), before);
+}
+
+TEST_F(LabelWindowTest, TheComboBoxsTextColourStaysOffTheLabel) {
+    const QColor before = combo->CaptionLabel()->LabelCaption()->palette().color(QPalette::WindowText);
+    QPalette colours = combo->palette();
+    colours.setColor(QPalette::Text, Qt::red);
+    colours.setColor(QPalette::ButtonText, Qt::red);
+    colours.setColor(QPalette::WindowText, Qt::red);
+    combo->setPalette(colours);
+    EXPECT_EQ(combo->CaptionLabel()->LabelCaption()->palette().color(QPalette::WindowText), before);
+}
+
+TEST_P(EachLabelledControl, HidingOrDisablingTheControlCarriesTheLabel) {
+    ASSERT_TRUE(label()->isVisible());
+    control()->hide();
+    EXPECT_FALSE(label()->isVisible());
+    control()->show();
+    EXPECT_TRUE(label()->isVisible());
+
+    control()->setEnabled(false);
+    EXPECT_FALSE(label()->isEnabled());
+    control()->setEnabled(true);
+    EXPECT_TRUE(label()->isEnabled());
+}
+
+TEST_P(EachLabelledControl, TheLabelsAcceleratorFocusesTheControl) {
+    caption()->setCaption(u("&Nova hora"));
+    QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(control()->hasFocus());
+}
+
+// ---- names --------------------------------------------------------------------------------------
+
+struct Naming {
+    const char* name;
+    bool combo;
+    const char* control;
+    const char* captionLabel;
+    const char* label;
+};
+
+class FreshControlNaming : public LabelWindowTest, public ::testing::WithParamInterface<Naming> {};
+
+TEST_P(FreshControlNaming, NamesTheCaptionAndStartsItsText) {
+    const Naming& n = GetParam();
+    QWidget* control = n.combo ? static_cast<QWidget*>(combo) : edit;
+    TCaptionLabel* caption = n.combo ? combo->CaptionLabel() : edit->CaptionLabel();
+    control->setObjectName(u(n.control));
+    EXPECT_EQ(caption->objectName(), u(n.captionLabel));
+    EXPECT_EQ(caption->LabelCaption()->objectName(), u(n.label));
+    EXPECT_EQ(caption->Caption(), u(n.control));
+}
+
+const Naming namings[] = {
+    {"Edit", false, "edHora", "cledHora", "lccledHora"},
+    {"Combo", true, "cbFusoHorario", "clcbFusoHorario", "lcclcbFusoHorario"},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, FreshControlNaming, ::testing::ValuesIn(namings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelWindowTest, TheEditsOtherPartsAreStillNamed) {
+    edit->setObjectName(u("edHora"));
+    EXPECT_EQ(edit->Configuracoes()->objectName(), u("cfgedHora"));
+    EXPECT_EQ(edit->KeloHint()->objectName(), u("ahedHora"));
+}
+
+TEST_P(EachLabelledControl, ACaptionGivenBeforeALaterNameIsKept) {
+    control()->setObjectName(u("first"));
+    caption()->setCaption(u("Nova hora do computador:"));
+    control()->setObjectName(u("second"));
+    EXPECT_EQ(caption()->objectName(), u("clsecond"));
+    EXPECT_EQ(label()->objectName(), u("lcclsecond"));
+    EXPECT_EQ(caption()->Caption(), u("Nova hora do computador:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EachLabelledControl, ::testing::ValuesIn(labelledControls), labelledName);
+
+} // namespace
