@@ -1,0 +1,631 @@
+#include "DBEditKelo.h"
+
+#include "Error.h"
+#include "FormatSettings.h"
+#include "KeloEditBase.h"
+#include "KeloText.h"
+#include "KeloValidation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDataWidgetMapper>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace kelo {
+
+using relogio::Error;
+using relogio::TColor;
+using relogio::TDateTime;
+
+namespace {
+
+const QString MsgDecimais = QStringLiteral("Impossível definir casas decimais com os tipos tpCodigo, "
+                                           "tpPlaca, tpCpfCnpj, tpTelefone, tpCep ou tpData");
+const QString MsgRequerido = QStringLiteral("Campo obrigatório. Favor preencher!!!");
+const QString MsgCpfCnpj = QStringLiteral("CPF/CNPJ Inválido. Verifique!!!");
+const QString MsgData = QStringLiteral("Data inválida. Verifique!!!");
+const QString MsgHora = QStringLiteral("Hora inválida. Verifique!!!");
+
+constexpr char16_t Backspace = 8;
+constexpr char16_t Del = 127;
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isControl(QChar c) {
+    return c.unicode() < 32;
+}
+
+// The character a key makes, as the edit's key filters see it: Ctrl+letter makes its control
+// character, so that Ctrl+C, Ctrl+V and Ctrl+X meet the filters like any other key.
+QChar typedChar(const QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool control = modifiers & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Delete: return {};
+    case Qt::Key_Backspace: return QChar(control ? Del : Backspace);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Escape: return QChar(27);
+    default: break;
+    }
+    if (control) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return QChar(char16_t(key - Qt::Key_A + 1));
+        return {};
+    }
+    if (modifiers & Qt::AltModifier)
+        return {};
+    const QString text = event->text();
+    if (text.isEmpty() || isControl(text[0]) || text[0].unicode() == Del)
+        return {};
+    return text[0];
+}
+
+bool isLeavingKey(int key) {
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Down;
+}
+
+// No Shift, Alt, Ctrl or mouse button held.
+bool noShift(Qt::KeyboardModifiers shift) {
+    constexpr Qt::KeyboardModifiers held =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !(shift & held) && QGuiApplication::mouseButtons() == Qt::NoButton;
+}
+
+// Shown or to be shown with its parent: the button's own visibility, not whether its window is up.
+bool visibleButton(const QWidget* button) {
+    const QWidget* parent = button->parentWidget();
+    return parent ? button->isVisibleTo(parent) : button->isVisible();
+}
+
+bool sameDigitThroughout(const QString& text) {
+    const QString digits = ApenasNumeros(text);
+    return !digits.isEmpty() && digits.count(digits[0]) == digits.size();
+}
+
+// The whole number the text holds (blanks around it allowed), 0 when it holds none.
+int wholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = trimBlanks(text).toString().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+double decimalNumber(const QString& text) {
+    return ValidarValor(text, relogio::formatSettings()).value_or(0.0);
+}
+
+// The general number form: the shortest text with up to 15 significant digits; an exponent form
+// from 1E15 on and below 0,00001.
+QString floatToStr(double value, QChar separator) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    const QString scientific = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = scientific.indexOf(u'e');
+    QString digits = scientific.left(1) + scientific.mid(2, e - 2);
+    const int exponent = scientific.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    QString result = value < 0 ? QStringLiteral("-") : QString();
+    if (exponent >= 15 || exponent < -5) {
+        result += digits.left(1);
+        if (digits.size() > 1)
+            result += separator + digits.mid(1);
+        result += u'E';
+        if (exponent < 0)
+            result += u'-';
+        return result + QString::number(std::abs(exponent));
+    }
+    QString integral;
+    QString fraction;
+    if (exponent >= 0) {
+        integral = digits.left(exponent + 1).leftJustified(exponent + 1, u'0');
+        fraction = digits.mid(exponent + 1);
+    } else {
+        integral = QStringLiteral("0");
+        fraction = QString(-exponent - 1, u'0') + digits;
+    }
+    result += integral;
+    if (!fraction.isEmpty())
+        result += separator + fraction;
+    return result;
+}
+
+// Fixed-point form with `decimals` places and the locale's separator; a zero keeps no minus sign.
+QString fixedToStr(double value, int decimals, QChar separator) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(u'-') && ApenasNumeros(text).count(u'0') == ApenasNumeros(text).size())
+        text.remove(0, 1);
+    text.replace(u'.', separator);
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Construction and binding
+
+TDBEditKelo::TDBEditKelo(QWidget* parent) : QLineEdit(parent) {
+    // Text dropped from elsewhere would bypass the key filters and the length limit.
+    setAcceptDrops(false);
+    applyColors();
+    FDecimais = 0;
+    FTipo = tpString;
+    FRequerido = new TEditKeloRequerido(this);
+    FColorFocus = new TEditKeloSetFocus(this);
+    fCtl3D = parent == nullptr;
+    // The key-down step and the focus colours run ahead of every other filter of the edit's events.
+    installEventFilter(this);
+}
+
+TDBEditKelo::~TDBEditKelo() {
+    delete FRequerido.data();
+    delete FColorFocus.data();
+}
+
+void TDBEditKelo::setDataField(QDataWidgetMapper* mapper, int section) {
+    if (fDataSource)
+        fDataSource->removeMapping(this);
+    fDataSource = mapper;
+    fDataField = mapper ? section : -1;
+    if (!mapper)
+        return;
+    mapper->addMapping(this, section);
+    // The mapper's delegate filters the edit's events too, takes Tab for itself and writes the model on
+    // leaving: the edit's own filter goes back in front, so that its checks and formatting come first.
+    installEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Properties
+
+void TDBEditKelo::setTipo(TTipoEditKelo value) {
+    // An ordinal written by name may lie outside the kinds.
+    if (value > tpHora)
+        return;
+    if (value != FTipo) {
+        const bool narrow =
+            !fCtl3D && font().pointSize() == 8 && font().family() == QLatin1String("Courier New");
+        if (value < tpValor)
+            FDecimais = 0;
+        int maxLength = -1;
+        int width = -1;
+        switch (value) {
+        case tpCpfCnpj: maxLength = 14, width = 130; break;
+        case tpCep: maxLength = 9, width = 67; break;
+        case tpData: maxLength = 10, width = 74; break;
+        case tpPlaca: maxLength = 8, width = 64; break;
+        case tpTelefone: maxLength = 14, width = 103; break;
+        default: break;
+        }
+        if (maxLength >= 0)
+            setMaxLength(maxLength);
+        if (width >= 0 && narrow)
+            resize(width, height());
+    }
+    FTipo = value;
+}
+
+void TDBEditKelo::setDecimais(int value) {
+    switch (FTipo) {
+    case tpCodigo:
+    case tpCpfCnpj:
+    case tpCep:
+    case tpData:
+    case tpPlaca:
+    case tpTelefone:
+        if (value > 0)
+            throw Error(MsgDecimais);
+        break;
+    default: break;
+    }
+    FDecimais = value;
+}
+
+void TDBEditKelo::setSpeedButton(QToolButton* value) {
+    if (!value || value == FSpeedButton)
+        return;
+    FSpeedButton = value;
+}
+
+void TDBEditKelo::applyColors() {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, relogio::toQColor(fColor));
+    colors.setColor(QPalette::Text, relogio::toQColor(fFontColor));
+    setPalette(colors);
+}
+
+void TDBEditKelo::setColor(TColor value) {
+    fColor = value;
+    applyColors();
+}
+
+void TDBEditKelo::setFontColor(TColor value) {
+    fFontColor = value;
+    applyColors();
+}
+
+void TDBEditKelo::SetFocusSelectAll() {
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+}
+
+void TDBEditKelo::refuse(const QString& message) {
+    SetFocusSelectAll();
+    throw Error(message);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Entering and leaving
+
+void TDBEditKelo::DoEnter() {
+    if (FTipo == tpCpfCnpj)
+        setText(FormatarCpfCnpj(text()));
+    if (FColorFocus) {
+        FColorFocus->setOldColor(fColor);
+        setColor(FColorFocus->Color());
+        FColorFocus->setOldColorFont(fFontColor);
+        setFontColor(FColorFocus->ColorFont());
+    }
+}
+
+void TDBEditKelo::DoExit() {
+    if (FColorFocus) {
+        setColor(FColorFocus->OldColor());
+        setFontColor(FColorFocus->OldColorFont());
+    }
+    if (FTipo == tpTelefone)
+        setText(FormatarTelefone(text()));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Keys
+
+void TDBEditKelo::KeyDown(int& key, Qt::KeyboardModifiers shift) {
+    if (FSpeedButton && visibleButton(FSpeedButton) && key == Qt::Key_F4 && noShift(shift))
+        FSpeedButton->click();
+
+    if (isLeavingKey(key) && FRequerido && FRequerido->Requerido()) {
+        if (TextoVazio(text()))
+            refuse(MsgRequerido);
+        if (FTipo == tpCpfCnpj) {
+            setText(FormatarCpfCnpj(text()));
+            if (!ValidarCpfCnpj(text()) || sameDigitThroughout(text()))
+                refuse(MsgCpfCnpj);
+        }
+        if (FTipo == tpData) {
+            const relogio::FormatSettings& settings = relogio::formatSettings();
+            const auto date = ValidarData(text(), settings);
+            if (!date)
+                refuse(MsgData);
+            setText(relogio::dateToStr(*date, settings));
+        }
+    }
+
+    if (FOnKeyDown) {
+        const TKeyEvent handler = FOnKeyDown;
+        handler(this, key, shift);
+    }
+}
+
+bool TDBEditKelo::keyDownFiltered(QKeyEvent* event) {
+    int key = event->key();
+    const int original = key;
+    try {
+        KeyDown(key, event->modifiers());
+    } catch (const Error& error) {
+        // A refused key goes no further: the focus stays and nothing is typed.
+        event->accept();
+        reportEventError(error);
+        return true;
+    }
+    if (key == original)
+        return false;
+    if (key != 0) {
+        QKeyEvent replaced(QEvent::KeyPress, key, event->modifiers());
+        this->event(&replaced);
+    }
+    event->accept();
+    return true;
+}
+
+void TDBEditKelo::KeyPress(QChar& key) {
+    switch (FTipo) {
+    case tpCodigo:
+    case tpValor: ValidaTeclaNumero(key, FDecimais); break;
+    case tpCpfCnpj: ValidaTeclaCpfCnpj(key); break;
+    case tpCep: ValidaTeclaCep(key); break;
+    case tpData: ValidaTeclaData(key); break;
+    case tpPlaca: ValidaTeclaPlaca(key); break;
+    case tpString:
+    case tpTelefone:
+    case tpCompetencia:
+    case tpChaveNFe:
+    case tpHora: break;
+    }
+}
+
+void TDBEditKelo::keyPressEvent(QKeyEvent* event) {
+    QChar typed = typedChar(event);
+    if (typed.isNull()) {
+        const QString text = event->text();
+        if (!text.isEmpty() && text[0].isPrint() && (event->modifiers() & Qt::AltModifier)) {
+            event->ignore();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            pasteClipboard();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QChar before = typed;
+    KeyPress(typed);
+    if (typed.isNull()) {
+        // A swallowed Enter or Escape still reaches the window, as an untouched one would.
+        event->setAccepted(!isControl(before));
+        return;
+    }
+    if (isControl(typed) || typed.unicode() == Del) {
+        if (event->matches(QKeySequence::Paste)) {
+            pasteClipboard();
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    insertLimited(QString(typed));
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Key filters
+
+void TDBEditKelo::appendText(const QString& suffix) {
+    setText(text() + suffix);
+    setCursorPosition(int(text().size()));
+}
+
+void TDBEditKelo::ValidaTeclaNumero(QChar& key, int decimais) {
+    if (key == u'.')
+        key = u',';
+    if (isDigit(key) || key == u',') {
+        if (decimais == 0 && key == u',') {
+            key = QChar();
+            return;
+        }
+        const qsizetype separator = text().indexOf(relogio::formatSettings().decimalSeparator);
+        if (!hasSelectedText() && separator >= 0) {
+            const qsizetype position = separator + 1;
+            if (key == u',' || text().size() - position >= decimais)
+                key = QChar();
+        }
+        return;
+    }
+    if (key != QChar(Backspace))
+        key = QChar();
+}
+
+void TDBEditKelo::ValidaTeclaCpfCnpj(QChar& key) {
+    if (key != QChar(Backspace) && key != QChar(Del) && !isDigit(key))
+        key = QChar();
+}
+
+void TDBEditKelo::ValidaTeclaCep(QChar& key) {
+    if (key != QChar(Backspace) && !isDigit(key)) {
+        key = QChar();
+        return;
+    }
+    if (!isDigit(key))
+        return;
+    if (selectedText().size() == text().size())
+        setText(QString());
+    if (text().size() == 5 && !hasSelectedText())
+        appendText(QStringLiteral("-"));
+}
+
+void TDBEditKelo::ValidaTeclaData(QChar& key) {
+    if (isControl(key))
+        return;
+    if (!isDigit(key)) {
+        key = QChar();
+        return;
+    }
+    const qsizetype length = text().size();
+    if ((length == 2 || length == 5) && !hasSelectedText() && cursorPosition() == length)
+        appendText(QStringLiteral("/"));
+}
+
+void TDBEditKelo::ValidaTeclaPlaca(QChar& key) {
+    if (isControl(key))
+        return;
+    const qsizetype length = text().size();
+    if (isDigit(key)) {
+        if (length < 3) {
+            key = QChar();
+        } else if (length == 3) {
+            const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+            if (hasSelectedText() || start != length)
+                key = QChar();
+            else
+                appendText(QStringLiteral("-"));
+        }
+        return;
+    }
+    if (isLetter(key)) {
+        key = key.toUpper();
+        if (length >= 3)
+            key = QChar();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Paste and the length limit
+
+void TDBEditKelo::insertLimited(const QString& value) {
+    if (isReadOnly())
+        return;
+    QString inserted = value;
+    if (fMaxLength > 0) {
+        const qsizetype room = fMaxLength - (text().size() - selectedText().size());
+        inserted.truncate(std::max<qsizetype>(room, 0));
+    }
+    if (inserted.isEmpty() && !hasSelectedText())
+        return;
+    insert(inserted);
+}
+
+void TDBEditKelo::pasteClipboard() {
+    insertLimited(QGuiApplication::clipboard()->text());
+}
+
+void TDBEditKelo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    // The paste entry is the one wired to QLineEdit::paste (by name up to Qt 6.4, by pointer later).
+    for (QAction* action : menu->actions()) {
+        const bool byPointer = disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        const bool byName = disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
+        if (byPointer || byName)
+            connect(action, &QAction::triggered, this, [this] { pasteClipboard(); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TDBEditKelo::mouseReleaseEvent(QMouseEvent* event) {
+    // The X11 selection paste of the middle button would pass by the length limit.
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Events
+
+bool TDBEditKelo::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange)
+        fCtl3D = false;
+    return QLineEdit::event(event);
+}
+
+bool TDBEditKelo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != this)
+        return QLineEdit::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: return keyDownFiltered(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn: {
+        // Coming back from a popup or from another window is no entering of the edit.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (!fEntered && reason != Qt::PopupFocusReason) {
+            fEntered = true;
+            DoEnter();
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (fEntered && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            fEntered = false;
+            DoExit();
+        }
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Typed values
+
+void TDBEditKelo::setAsString(const QString& value) {
+    setText(value);
+    if (FTipo == tpCodigo)
+        setAsInteger(wholeNumber(text()));
+    else if (FTipo == tpValor)
+        setAsFloat(decimalNumber(text()));
+}
+
+void TDBEditKelo::setAsInteger(int value) {
+    const QString number = QString::number(value);
+    setText(fMaxLength > 0 ? number.rightJustified(fMaxLength, u' ') : number);
+}
+
+int TDBEditKelo::AsInteger() {
+    setAsInteger(wholeNumber(text()));
+    return wholeNumber(text());
+}
+
+void TDBEditKelo::setAsFloat(double value) {
+    const QChar separator = relogio::formatSettings().decimalSeparator;
+    if (FDecimais > 0) {
+        const QString number = fixedToStr(value, FDecimais, separator);
+        setText(fMaxLength > 0 ? number.rightJustified(fMaxLength, u' ') : number);
+    } else {
+        setText(floatToStr(value, separator));
+    }
+}
+
+double TDBEditKelo::AsFloat() {
+    setAsFloat(decimalNumber(text()));
+    return decimalNumber(text());
+}
+
+TDateTime TDBEditKelo::AsDate() {
+    const relogio::FormatSettings& settings = relogio::formatSettings();
+    const auto date = ValidarData(text(), settings);
+    if (!date)
+        refuse(MsgData);
+    setText(relogio::dateToStr(*date, settings));
+    return *date;
+}
+
+void TDBEditKelo::setAsDate(TDateTime value) {
+    setText(relogio::dateToStr(value));
+}
+
+TDateTime TDBEditKelo::AsTime() {
+    const relogio::FormatSettings& settings = relogio::formatSettings();
+    const auto time = ValidarHora(text(), settings);
+    if (!time)
+        refuse(MsgHora);
+    setText(relogio::timeToStr(*time, settings));
+    return *time;
+}
+
+void TDBEditKelo::setAsTime(TDateTime value) {
+    setText(relogio::timeToStr(value));
+}
+
+TDateTime TDBEditKelo::AsDateTime() {
+    const TDateTime date = AsDate();
+    setText(relogio::dateToStr(date));
+    return date;
+}
+
+void TDBEditKelo::setAsDateTime(TDateTime value) {
+    setText(relogio::dateToStr(value));
+}
+
+} // namespace kelo

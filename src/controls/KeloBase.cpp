@@ -1,0 +1,128 @@
+#include "KeloBase.h"
+
+#include "DBEditKelo.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace kelo {
+
+using relogio::TColor;
+
+// ---------------------------------------------------------------------------------------------------
+// Key-down event
+
+namespace {
+
+/// Holds the key-down event of a plain control and runs it, as a filter of the control's own events,
+/// before the control handles the key.
+class KeyDownEventFilter : public QObject {
+public:
+    KeyDownEventFilter(QWidget* control, TKeyEvent handler) : QObject(control), handler(std::move(handler)) {
+        setObjectName(QStringLiteral("KeyDownEvent"));
+        control->installEventFilter(this);
+    }
+
+    TKeyEvent handler;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || watched != parent() || !handler)
+            return false;
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        int key = keyEvent->key();
+        const int original = key;
+        // Copied: the handler may detach itself while it runs.
+        const TKeyEvent run = handler;
+        run(watched, key, keyEvent->modifiers());
+        if (key == original)
+            return false;
+        if (key != 0) {
+            // The control handles the key the handler made of it; its own event handling is public
+            // through QObject, and calling it directly keeps this filter from seeing the key twice.
+            QKeyEvent replaced(QEvent::KeyPress, key, keyEvent->modifiers());
+            static_cast<QObject*>(watched)->event(&replaced);
+        }
+        keyEvent->accept();
+        return true;
+    }
+};
+
+KeyDownEventFilter* keyDownEventFilter(const QWidget* control) {
+    return control ? control->findChild<KeyDownEventFilter*>(QStringLiteral("KeyDownEvent"),
+                                                             Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+} // namespace
+
+void setKeyDownEvent(QWidget* control, TKeyEvent handler) {
+    if (!control)
+        return;
+    if (auto* edit = qobject_cast<TDBEditKelo*>(control)) {
+        edit->setOnKeyDown(std::move(handler));
+        return;
+    }
+    if (KeyDownEventFilter* filter = keyDownEventFilter(control)) {
+        filter->handler = std::move(handler);
+        return;
+    }
+    if (handler)
+        new KeyDownEventFilter(control, std::move(handler));
+}
+
+TKeyEvent keyDownEvent(const QWidget* control) {
+    if (const auto* edit = qobject_cast<const TDBEditKelo*>(control))
+        return edit->onKeyDown();
+    if (const KeyDownEventFilter* filter = keyDownEventFilter(control))
+        return filter->handler;
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TEditKeloRequerido
+
+TEditKeloRequerido::TEditKeloRequerido(QWidget* control) : QObject(control) {
+    setObjectName(QStringLiteral("Requerido"));
+    FRequerido = false;
+    // Through the writes, which apply nothing yet: the flag is off and there is no holder.
+    setColor(0x00D7FFFF);
+    setColorFont(relogio::clBlue);
+    FDono = control;
+}
+
+void TEditKeloRequerido::apply() {
+    if (!FRequerido)
+        return;
+    if (auto* edit = qobject_cast<TDBEditKelo*>(FDono.data())) {
+        edit->setColor(FColor);
+        edit->setFontColor(FColorFont);
+    }
+}
+
+void TEditKeloRequerido::setRequerido(bool value) {
+    FRequerido = value;
+    apply();
+}
+
+void TEditKeloRequerido::setColorFont(TColor value) {
+    FColorFont = value;
+    apply();
+}
+
+void TEditKeloRequerido::setColor(TColor value) {
+    FColor = value;
+    apply();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TEditKeloSetFocus
+
+TEditKeloSetFocus::TEditKeloSetFocus(QWidget* control) : QObject(control) {
+    setObjectName(QStringLiteral("ColorFocus"));
+    setColor(relogio::clMoneyGreen);
+    setColorFont(relogio::clBlack);
+}
+
+} // namespace kelo

@@ -1,0 +1,752 @@
+#include "DBEditKelo.h"
+#include "KeloBase.h"
+
+#include "Color.h"
+#include "DateTime.h"
+#include "ErrorOf.h"
+#include "QStringPrinter.h"
+#include "RecordingDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDataWidgetMapper>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace kelo;
+using relogio::testing::errorOf;
+
+namespace {
+
+QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+/// A shown, active window: a plain field, the data-aware edit, another plain field, in that tab order.
+/// Message boxes (the general error report of the controls) are recorded.
+class DBEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.setGeometry(100, 100, 480, 240);
+        before = new QLineEdit(&window);
+        before->setObjectName(u("before"));
+        before->setGeometry(10, 10, 120, 24);
+        edit = new TDBEditKelo(&window);
+        edit->setObjectName(u("edit"));
+        edit->setGeometry(10, 50, 150, 24);
+        after = new QLineEdit(&window);
+        after->setObjectName(u("after"));
+        after->setGeometry(10, 90, 120, 24);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(before->hasFocus());
+    }
+
+    static void focus(QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(widget->hasFocus());
+    }
+
+    /// Focuses the edit with `text` in it, the caret at the end.
+    void typeInto(const QString& text) {
+        edit->setText(text);
+        focus(edit);
+        edit->deselect();
+        edit->end(false);
+    }
+
+    QStringList messages() const {
+        QStringList texts;
+        for (const auto& message : dialogs.messages)
+            texts << message.text;
+        return texts;
+    }
+
+    relogio::testing::RecordingDialogs dialogs;
+    QWidget window;
+    QLineEdit* before = nullptr;
+    TDBEditKelo* edit = nullptr;
+    QLineEdit* after = nullptr;
+};
+
+} // namespace
+
+// Every table row has a name; it is what a test's parameter shows.
+template <typename Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// ---- construction, kinds and decimals ---------------------------------------------------------------
+
+TEST_F(DBEditTest, ANewEdit) {
+    EXPECT_EQ(edit->Tipo(), TDBEditKelo::tpString);
+    EXPECT_EQ(edit->Decimais(), 0);
+    EXPECT_EQ(edit->MaxLength(), 0);
+    EXPECT_FALSE(edit->Requerido()->Requerido());
+    EXPECT_EQ(edit->Requerido()->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(edit->Requerido()->ColorFont(), relogio::clBlue);
+    EXPECT_EQ(edit->Requerido()->Dono(), edit);
+    EXPECT_EQ(edit->ColorFocus()->Color(), relogio::clMoneyGreen);
+    EXPECT_EQ(edit->ColorFocus()->ColorFont(), relogio::clBlack);
+    EXPECT_EQ(edit->ColorFocus()->OldColor(), 0u);
+    EXPECT_EQ(edit->ColorFocus()->OldColorFont(), 0u);
+    EXPECT_EQ(edit->SpeedButton(), nullptr);
+    // Placed in a window: the three-dimensional look is off.
+    EXPECT_FALSE(edit->Ctl3D());
+}
+
+TEST(DBEditPlacing, PlacingTheEditSwitchesTheThreeDimensionalLookOff) {
+    QWidget parent;
+    TDBEditKelo edit;
+    EXPECT_TRUE(edit.Ctl3D());
+    edit.setParent(&parent);
+    EXPECT_FALSE(edit.Ctl3D());
+    edit.setParent(nullptr);
+}
+
+TEST_F(DBEditTest, KindsAndDecimalsAreWrittenByName) {
+    ASSERT_TRUE(edit->setProperty("Tipo", QVariant::fromValue(TDBEditKelo::tpValor)));
+    ASSERT_TRUE(edit->setProperty("Decimais", 2));
+    EXPECT_EQ(edit->Tipo(), TDBEditKelo::tpValor);
+    EXPECT_EQ(edit->property("Decimais").toInt(), 2);
+    // An ordinal past the kinds is no kind.
+    edit->setProperty("Tipo", 11);
+    EXPECT_EQ(edit->Tipo(), TDBEditKelo::tpValor);
+}
+
+struct KindCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    int maxLength; // after the write, from 0
+    int narrowWidth;
+};
+
+class DBEditKindTest : public DBEditTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(DBEditKindTest, TheKindBringsLengthAndNarrowWidth) {
+    const KindCase& c = GetParam();
+    const int width = edit->width();
+
+    edit->setTipo(c.kind);
+    EXPECT_EQ(edit->MaxLength(), c.maxLength);
+    EXPECT_EQ(edit->width(), width) << "only a narrow edit changes its width";
+
+    // Narrow: flat, Courier New, 8 points.
+    TDBEditKelo narrow(&window);
+    narrow.setFont(QFont(u("Courier New"), 8));
+    narrow.resize(200, 24);
+    narrow.setTipo(c.kind);
+    EXPECT_EQ(narrow.MaxLength(), c.maxLength);
+    EXPECT_EQ(narrow.width(), c.narrowWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DBEditKindTest,
+    ::testing::Values(KindCase{"CpfCnpj", TDBEditKelo::tpCpfCnpj, 14, 130},
+                      KindCase{"Cep", TDBEditKelo::tpCep, 9, 67},
+                      KindCase{"Data", TDBEditKelo::tpData, 10, 74},
+                      KindCase{"Placa", TDBEditKelo::tpPlaca, 8, 64},
+                      KindCase{"Telefone", TDBEditKelo::tpTelefone, 14, 103},
+                      KindCase{"CodigoKeepsLengthAndWidth", TDBEditKelo::tpCodigo, 0, 200},
+                      KindCase{"ValorKeepsLengthAndWidth", TDBEditKelo::tpValor, 0, 200},
+                      KindCase{"HoraKeepsLengthAndWidth", TDBEditKelo::tpHora, 0, 200}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DBEditTest, OnlyAnotherFontThanFlatCourierEightKeepsTheWidth) {
+    edit->setFont(QFont(u("Courier New"), 9));
+    edit->resize(200, 24);
+    edit->setTipo(TDBEditKelo::tpCep);
+    EXPECT_EQ(edit->width(), 200);
+    EXPECT_EQ(edit->MaxLength(), 9);
+}
+
+TEST_F(DBEditTest, TheSameKindAgainChangesNothing) {
+    edit->setTipo(TDBEditKelo::tpCep);
+    edit->setMaxLength(20);
+    edit->setTipo(TDBEditKelo::tpCep);
+    EXPECT_EQ(edit->MaxLength(), 20);
+}
+
+TEST_F(DBEditTest, DecimalsStayForAValueAndGoForADate) {
+    edit->setTipo(TDBEditKelo::tpString);
+    edit->setDecimais(3);
+    edit->setTipo(TDBEditKelo::tpValor);
+    EXPECT_EQ(edit->Decimais(), 3);
+    edit->setTipo(TDBEditKelo::tpData);
+    EXPECT_EQ(edit->Decimais(), 0);
+}
+
+struct DecimalsCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    bool refused;
+};
+
+class DBEditDecimalsTest : public DBEditTest, public ::testing::WithParamInterface<DecimalsCase> {};
+
+TEST_P(DBEditDecimalsTest, DecimalsOnlyWhereTheKindTakesThem) {
+    const DecimalsCase& c = GetParam();
+    edit->setTipo(c.kind);
+    const auto error = errorOf([&] { edit->setDecimais(2); });
+    if (c.refused) {
+        EXPECT_EQ(error, u("Impossível definir casas decimais com os tipos tpCodigo, tpPlaca, tpCpfCnpj, "
+                           "tpTelefone, tpCep ou tpData"));
+        EXPECT_EQ(edit->Decimais(), 0);
+    } else {
+        EXPECT_EQ(error, std::nullopt);
+        EXPECT_EQ(edit->Decimais(), 2);
+    }
+    // Zero is accepted for every kind.
+    EXPECT_EQ(errorOf([&] { edit->setDecimais(0); }), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DBEditDecimalsTest,
+                         ::testing::Values(DecimalsCase{"Codigo", TDBEditKelo::tpCodigo, true},
+                                           DecimalsCase{"CpfCnpj", TDBEditKelo::tpCpfCnpj, true},
+                                           DecimalsCase{"Cep", TDBEditKelo::tpCep, true},
+                                           DecimalsCase{"Data", TDBEditKelo::tpData, true},
+                                           DecimalsCase{"Placa", TDBEditKelo::tpPlaca, true},
+                                           DecimalsCase{"Telefone", TDBEditKelo::tpTelefone, true},
+                                           DecimalsCase{"String", TDBEditKelo::tpString, false},
+                                           DecimalsCase{"Valor", TDBEditKelo::tpValor, false},
+                                           DecimalsCase{"Hora", TDBEditKelo::tpHora, false}),
+                         [](const ::testing::TestParamInfo<DecimalsCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- typing and the key filters ---------------------------------------------------------------------
+
+struct TypingCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    int decimais;
+    const char* before;
+    bool selectAll; // all of `before` selected when typing starts; else the caret at its end
+    const char* keys;
+    const char* expected;
+};
+
+class DBEditTypingTest : public DBEditTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(DBEditTypingTest, FiltersWhatIsTyped) {
+    const TypingCase& c = GetParam();
+    edit->setTipo(c.kind);
+    edit->setDecimais(c.decimais);
+    typeInto(u(c.before));
+    if (c.selectAll)
+        edit->selectAll();
+    QTest::keyClicks(edit, u(c.keys));
+    EXPECT_EQ(edit->text(), u(c.expected));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, DBEditTypingTest,
+    ::testing::Values(
+        TypingCase{"ValorPointBecomesComma", TDBEditKelo::tpValor, 2, "", false, "12.34", "12,34"},
+        TypingCase{"ValorDecimalsFull", TDBEditKelo::tpValor, 2, "", false, "12,345", "12,34"},
+        TypingCase{"ValorSecondCommaSwallowed", TDBEditKelo::tpValor, 2, "", false, "1,2,", "1,2"},
+        TypingCase{"ValorNoDecimalsNoComma", TDBEditKelo::tpValor, 0, "", false, "1,5", "15"},
+        TypingCase{"ValorSelectionLetsADigitIn", TDBEditKelo::tpValor, 2, "12,34", true, "7", "7"},
+        TypingCase{"CodigoOnlyDigits", TDBEditKelo::tpCodigo, 0, "", false, "1,2.3a4 -", "1234"},
+        TypingCase{"CpfCnpjOnlyDigits", TDBEditKelo::tpCpfCnpj, 0, "", false, "1a.2-3 ", "123"},
+        TypingCase{"CepHyphenAfterFive", TDBEditKelo::tpCep, 0, "", false, "123456", "12345-6"},
+        TypingCase{"CepStopsAtItsLength", TDBEditKelo::tpCep, 0, "", false, "1234567890", "12345-678"},
+        TypingCase{"CepLettersSwallowed", TDBEditKelo::tpCep, 0, "", false, "1a-2", "12"},
+        TypingCase{"CepAllSelectedStartsAgain", TDBEditKelo::tpCep, 0, "12345-678", true, "9", "9"},
+        TypingCase{"DataSlashesAsTyped", TDBEditKelo::tpData, 0, "", false, "25122018", "25/12/2018"},
+        TypingCase{"DataSlashByHandSwallowed", TDBEditKelo::tpData, 0, "", false, "2/5", "25"},
+        TypingCase{"PlacaFormsAsTyped", TDBEditKelo::tpPlaca, 0, "", false, "abc1234", "ABC-1234"},
+        TypingCase{"PlacaDigitFirstSwallowed", TDBEditKelo::tpPlaca, 0, "", false, "1ab", "AB"},
+        TypingCase{"PlacaFourthLetterSwallowed", TDBEditKelo::tpPlaca, 0, "", false, "abcd", "ABC"},
+        TypingCase{"PlacaOtherCharactersPass", TDBEditKelo::tpPlaca, 0, "", false, "-a*", "-A*"},
+        TypingCase{"StringTakesAnythingAsTyped", TDBEditKelo::tpString, 0, "", false, "a,B.1/", "a,B.1/"},
+        TypingCase{"TelefoneUnfiltered", TDBEditKelo::tpTelefone, 0, "", false, "(11) x", "(11) x"},
+        TypingCase{"HoraUnfiltered", TDBEditKelo::tpHora, 0, "", false, "1a:3", "1a:3"}),
+    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DBEditTest, AFullValueSwallowsADigitWhereverTheCaretStands) {
+    edit->setTipo(TDBEditKelo::tpValor);
+    edit->setDecimais(2);
+    typeInto(QString());
+    QTest::keyClicks(edit, u("12.34"));
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), u("12,34"));
+}
+
+TEST_F(DBEditTest, ADateDigitTypedInsideGetsNoSlash) {
+    edit->setTipo(TDBEditKelo::tpData);
+    typeInto(u("25"));
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), u("295"));
+}
+
+TEST_F(DBEditTest, APlateDigitAfterTheLettersNeedsTheCaretAtTheEnd) {
+    edit->setTipo(TDBEditKelo::tpPlaca);
+    typeInto(u("ABC"));
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_1);
+    EXPECT_EQ(edit->text(), u("ABC"));
+    edit->setSelection(1, 2);
+    QTest::keyClick(edit, Qt::Key_1);
+    EXPECT_EQ(edit->text(), u("ABC"));
+}
+
+TEST_F(DBEditTest, ControlKeysMeetTheFilterToo) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // A code field swallows Ctrl+C: nothing is copied.
+    edit->setTipo(TDBEditKelo::tpCodigo);
+    clipboard->setText(u("before"));
+    typeInto(u("123"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(clipboard->text(), u("before"));
+
+    // A CPF/CNPJ field swallows Ctrl+V but lets DEL (Ctrl+Backspace) through.
+    edit->setTipo(TDBEditKelo::tpCpfCnpj);
+    clipboard->setText(u("456"));
+    typeInto(u("123"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->text(), u("123"));
+    QTest::keyClick(edit, Qt::Key_Backspace, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->text(), QString());
+
+    // An unfiltered field pastes, within its length.
+    edit->setTipo(TDBEditKelo::tpString);
+    edit->setMaxLength(5);
+    clipboard->setText(u("abcdefgh"));
+    typeInto(u("12"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->text(), u("12abc"));
+}
+
+TEST_F(DBEditTest, TextSetByTheProgramIsNotCutToTheLength) {
+    edit->setMaxLength(3);
+    edit->setText(u("123456"));
+    EXPECT_EQ(edit->text(), u("123456"));
+    typeInto(u("12"));
+    QTest::keyClicks(edit, u("345"));
+    EXPECT_EQ(edit->text(), u("123"));
+}
+
+// ---- the leaving keys --------------------------------------------------------------------------------
+
+struct LeavingKeyCase {
+    const char* name;
+    Qt::Key key;
+};
+
+class DBEditLeavingKeyTest : public DBEditTest, public ::testing::WithParamInterface<LeavingKeyCase> {};
+
+TEST_P(DBEditLeavingKeyTest, ARequiredBlankFieldKeepsTheFocus) {
+    edit->Requerido()->setRequerido(true);
+    bool handlerRan = false;
+    edit->setOnKeyDown([&](QObject*, int&, Qt::KeyboardModifiers) { handlerRan = true; });
+    typeInto(u("   "));
+    QTest::keyClick(edit, GetParam().key);
+    EXPECT_EQ(messages(), QStringList{u("Campo obrigatório. Favor preencher!!!")});
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), u("   "));
+    EXPECT_FALSE(handlerRan) << "a refused key reaches no key-down event";
+}
+
+TEST_P(DBEditLeavingKeyTest, AFieldNotRequiredLetsTheKeyThrough) {
+    bool handlerRan = false;
+    edit->setOnKeyDown([&](QObject*, int&, Qt::KeyboardModifiers) { handlerRan = true; });
+    typeInto(QString());
+    QTest::keyClick(edit, GetParam().key);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(handlerRan);
+    if (GetParam().key == Qt::Key_Tab) {
+        EXPECT_TRUE(after->hasFocus());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DBEditLeavingKeyTest,
+    ::testing::Values(LeavingKeyCase{"Tab", Qt::Key_Tab}, LeavingKeyCase{"Enter", Qt::Key_Return},
+                      LeavingKeyCase{"KeypadEnter", Qt::Key_Enter}, LeavingKeyCase{"Down", Qt::Key_Down}),
+    [](const ::testing::TestParamInfo<LeavingKeyCase>& info) { return std::string(info.param.name); });
+
+struct CheckCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    const char* text;
+    const char* message; // nullptr: accepted
+    const char* after;   // the text after the key
+};
+
+class DBEditCheckTest : public DBEditTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(DBEditCheckTest, EnterChecksARequiredField) {
+    const CheckCase& c = GetParam();
+    edit->setTipo(c.kind);
+    edit->Requerido()->setRequerido(true);
+    typeInto(u(c.text));
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (c.message) {
+        EXPECT_EQ(messages(), QStringList{u(c.message)});
+        EXPECT_EQ(edit->selectedText(), u(c.after));
+    } else {
+        EXPECT_TRUE(messages().isEmpty());
+    }
+    EXPECT_EQ(edit->text(), u(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, DBEditCheckTest,
+    ::testing::Values(
+        CheckCase{"CpfFormatted", TDBEditKelo::tpCpfCnpj, "11144477735", nullptr, "111.444.777-35"},
+        CheckCase{"CnpjFormatted", TDBEditKelo::tpCpfCnpj, "11222333000181", nullptr, "11.222.333/0001-81"},
+        // The check digits of a repeated digit compute, yet the number is refused.
+        CheckCase{"RepeatedOnes", TDBEditKelo::tpCpfCnpj, "111.111.111-11", "CPF/CNPJ Inválido. Verifique!!!",
+                  "111.111.111-11"},
+        CheckCase{"Zeros", TDBEditKelo::tpCpfCnpj, "00000000000", "CPF/CNPJ Inválido. Verifique!!!",
+                  "000.000.000-00"},
+        CheckCase{"WrongDigit", TDBEditKelo::tpCpfCnpj, "11144477736", "CPF/CNPJ Inválido. Verifique!!!",
+                  "111.444.777-36"},
+        CheckCase{"DateWrittenInTheShortForm", TDBEditKelo::tpData, "1/2/2018", nullptr, "01/02/2018"},
+        CheckCase{"NoSuchDate", TDBEditKelo::tpData, "31/02/2018", "Data inválida. Verifique!!!",
+                  "31/02/2018"},
+        CheckCase{"StringAnyText", TDBEditKelo::tpString, "x", nullptr, "x"}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DBEditTest, AKeyDownEventMayClearOrChangeTheKey) {
+    int seen = 0;
+    edit->setOnKeyDown([&](QObject* sender, int& key, Qt::KeyboardModifiers) {
+        EXPECT_EQ(sender, edit);
+        seen = key;
+        if (key == Qt::Key_A)
+            key = 0;
+        else if (key == Qt::Key_Return)
+            key = Qt::Key_Tab;
+    });
+    typeInto(QString());
+    QTest::keyClicks(edit, u("ab"));
+    EXPECT_EQ(edit->text(), u("b"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(seen, int(Qt::Key_Return));
+    EXPECT_TRUE(after->hasFocus()) << "the edit handled the Tab the event made of the Enter";
+}
+
+// ---- F4 and the speed button -------------------------------------------------------------------------
+
+TEST_F(DBEditTest, F4ClicksAVisibleSpeedButtonOnly) {
+    auto* button = new QToolButton(&window);
+    button->setGeometry(170, 50, 24, 24);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QToolButton::clicked, [&] { ++clicks; });
+    edit->setSpeedButton(button);
+    typeInto(QString());
+
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(edit, Qt::Key_F4, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(clicks, 1);
+    button->hide();
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DBEditTest, TheSpeedButtonIsForgottenWhenDestroyedButNotByAssigningNone) {
+    auto* button = new QToolButton(&window);
+    edit->setSpeedButton(button);
+    edit->setSpeedButton(nullptr);
+    EXPECT_EQ(edit->SpeedButton(), button);
+    delete button;
+    EXPECT_EQ(edit->SpeedButton(), nullptr);
+    typeInto(QString());
+    QTest::keyClick(edit, Qt::Key_F4);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// ---- colours and entering ----------------------------------------------------------------------------
+
+TEST_F(DBEditTest, RequiredColoursStayWhenTheFlagGoesOff) {
+    const relogio::TColor color = edit->Color();
+    edit->Requerido()->setColor(relogio::clRed);
+    EXPECT_EQ(edit->Color(), color) << "nothing is applied while the flag is off";
+    edit->Requerido()->setColor(0x00D7FFFF);
+    edit->Requerido()->setRequerido(true);
+    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(edit->FontColor(), relogio::clBlue);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 255, 215));
+    edit->Requerido()->setRequerido(false);
+    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(edit->FontColor(), relogio::clBlue);
+}
+
+TEST_F(DBEditTest, FocusColoursRestoreWhatTheEditHadOnEntering) {
+    edit->Requerido()->setRequerido(true);
+    focus(edit);
+    EXPECT_EQ(edit->Color(), relogio::clMoneyGreen);
+    EXPECT_EQ(edit->FontColor(), relogio::clBlack);
+    focus(after);
+    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
+    EXPECT_EQ(edit->FontColor(), relogio::clBlue);
+
+    // Taken again on every entry: a colour set between two visits is the one restored.
+    edit->setColor(relogio::clWhite);
+    focus(edit);
+    focus(after);
+    EXPECT_EQ(edit->Color(), relogio::clWhite);
+}
+
+TEST_F(DBEditTest, ReplacedSettingsAreTheOnesUsed) {
+    auto* colours = new TEditKeloSetFocus(&window);
+    colours->setColor(relogio::clRed);
+    edit->setColorFocus(colours);
+    focus(edit);
+    EXPECT_EQ(edit->Color(), relogio::clRed);
+    focus(after);
+}
+
+struct EnterCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    const char* text;
+    const char* entered;
+    const char* left;
+};
+
+class DBEditEnterTest : public DBEditTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(DBEditEnterTest, EnteringAndLeavingLayTheTextOut) {
+    const EnterCase& c = GetParam();
+    edit->setTipo(c.kind);
+    edit->setText(u(c.text));
+    focus(edit);
+    EXPECT_EQ(edit->text(), u(c.entered));
+    focus(after);
+    EXPECT_EQ(edit->text(), u(c.left));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DBEditEnterTest,
+    ::testing::Values(
+        EnterCase{"Cpf", TDBEditKelo::tpCpfCnpj, "11122233344", "111.222.333-44", "111.222.333-44"},
+        EnterCase{"CpfCnpjTooShortIsEmptied", TDBEditKelo::tpCpfCnpj, "123.456", "", ""},
+        EnterCase{"Telefone", TDBEditKelo::tpTelefone, "1133334444", "1133334444", "(11) 3333-4444"},
+        EnterCase{"StringUntouched", TDBEditKelo::tpString, "11122233344", "11122233344", "11122233344"}),
+    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+
+// ---- typed values ------------------------------------------------------------------------------------
+
+TEST_F(DBEditTest, FloatsWithDecimalsAreRightAligned) {
+    edit->setTipo(TDBEditKelo::tpValor);
+    edit->setMaxLength(10);
+    edit->setDecimais(2);
+    edit->setAsFloat(3.5);
+    EXPECT_EQ(edit->text(), u("      3,50"));
+
+    edit->setText(u("1,234"));
+    EXPECT_DOUBLE_EQ(edit->AsFloat(), 1.23);
+    EXPECT_EQ(edit->text(), u("      1,23"));
+
+    edit->setText(u("abc"));
+    EXPECT_DOUBLE_EQ(edit->AsFloat(), 0.0);
+    EXPECT_EQ(edit->text(), u("      0,00"));
+}
+
+TEST_F(DBEditTest, FloatsWithoutDecimalsTakeTheGeneralForm) {
+    edit->setTipo(TDBEditKelo::tpValor);
+    edit->setMaxLength(10);
+    edit->setAsFloat(1234.5);
+    EXPECT_EQ(edit->text(), u("1234,5"));
+    edit->setAsFloat(0.1);
+    EXPECT_EQ(edit->text(), u("0,1"));
+    edit->setAsFloat(1e20);
+    EXPECT_EQ(edit->text(), u("1E20"));
+    EXPECT_DOUBLE_EQ(edit->AsFloat(), 1e20);
+}
+
+TEST_F(DBEditTest, IntegersAreRightAlignedInTheMaximumLength) {
+    edit->setMaxLength(6);
+    edit->setAsInteger(42);
+    EXPECT_EQ(edit->text(), u("    42"));
+    edit->setAsInteger(-1234567);
+    EXPECT_EQ(edit->text(), u("-1234567")) << "a longer number gets no spaces and is not cut";
+    edit->setText(u(" 17 "));
+    EXPECT_EQ(edit->AsInteger(), 17);
+    EXPECT_EQ(edit->text(), u("    17"));
+    edit->setText(u("1,5"));
+    EXPECT_EQ(edit->AsInteger(), 0);
+    EXPECT_EQ(edit->text(), u("     0"));
+    edit->setMaxLength(0);
+    edit->setAsInteger(42);
+    EXPECT_EQ(edit->text(), u("42"));
+}
+
+struct AsStringCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    int decimais;
+    const char* value;
+    const char* text;
+};
+
+class DBEditAsStringTest : public DBEditTest, public ::testing::WithParamInterface<AsStringCase> {};
+
+TEST_P(DBEditAsStringTest, WritingTheStringGoesThroughTheNumberOfTheKind) {
+    const AsStringCase& c = GetParam();
+    edit->setTipo(c.kind);
+    edit->setMaxLength(8);
+    edit->setDecimais(c.decimais);
+    edit->setAsString(u(c.value));
+    EXPECT_EQ(edit->text(), u(c.text));
+    EXPECT_EQ(edit->AsString(), u(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DBEditAsStringTest,
+    ::testing::Values(AsStringCase{"Codigo", TDBEditKelo::tpCodigo, 0, "123", "     123"},
+                      AsStringCase{"CodigoNoNumber", TDBEditKelo::tpCodigo, 0, "12a", "       0"},
+                      AsStringCase{"Valor", TDBEditKelo::tpValor, 2, "2,5", "    2,50"},
+                      AsStringCase{"ValorNoNumber", TDBEditKelo::tpValor, 0, "x", "0"},
+                      AsStringCase{"StringAsItStands", TDBEditKelo::tpString, 0, " a b ", " a b "}),
+    [](const ::testing::TestParamInfo<AsStringCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DBEditTest, DateTimeKeepsTheDateOnly) {
+    const relogio::TDateTime christmas = relogio::encodeDateTime(QDate(2018, 12, 25), QTime(14, 30));
+    edit->setAsDateTime(christmas);
+    EXPECT_EQ(edit->text(), u("25/12/2018"));
+    EXPECT_DOUBLE_EQ(edit->AsDateTime(), relogio::fromDate(QDate(2018, 12, 25)));
+
+    edit->setText(u("1/2/2018"));
+    EXPECT_DOUBLE_EQ(edit->AsDate(), relogio::fromDate(QDate(2018, 2, 1)));
+    EXPECT_EQ(edit->text(), u("01/02/2018"));
+    edit->setAsDate(christmas);
+    EXPECT_EQ(edit->text(), u("25/12/2018"));
+}
+
+TEST_F(DBEditTest, TimesAreWrittenInTheLongForm) {
+    edit->setText(u("14:30"));
+    EXPECT_DOUBLE_EQ(edit->AsTime(), relogio::fromTime(QTime(14, 30)));
+    EXPECT_EQ(edit->text(), u("14:30:00"));
+    edit->setAsTime(relogio::encodeDateTime(QDate(2018, 12, 25), QTime(8, 5, 9)));
+    EXPECT_EQ(edit->text(), u("08:05:09"));
+}
+
+struct ReaderFailureCase {
+    const char* name;
+    const char* text;
+    relogio::TDateTime (TDBEditKelo::*read)();
+    const char* message;
+};
+
+class DBEditReaderFailureTest : public DBEditTest, public ::testing::WithParamInterface<ReaderFailureCase> {};
+
+TEST_P(DBEditReaderFailureTest, AReaderRefusesAndSelectsTheField) {
+    const ReaderFailureCase& c = GetParam();
+    edit->setText(u(c.text));
+    TDBEditKelo* target = edit;
+    EXPECT_EQ(errorOf([target, read = c.read] { (target->*read)(); }), u(c.message));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), u(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, DBEditReaderFailureTest,
+    ::testing::Values(
+        ReaderFailureCase{"Date", "32/01/2018", &TDBEditKelo::AsDate, "Data inválida. Verifique!!!"},
+        ReaderFailureCase{"DateTime", "x", &TDBEditKelo::AsDateTime, "Data inválida. Verifique!!!"},
+        ReaderFailureCase{"Time", "25:00", &TDBEditKelo::AsTime, "Hora inválida. Verifique!!!"}),
+    [](const ::testing::TestParamInfo<ReaderFailureCase>& info) { return std::string(info.param.name); });
+
+// ---- bound to a model --------------------------------------------------------------------------------
+
+class DBEditBoundTest : public DBEditTest {
+protected:
+    void SetUp() override {
+        DBEditTest::SetUp();
+        model.setRowCount(1);
+        model.setColumnCount(2);
+        model.setData(model.index(0, 0), u("Kelo"));
+        model.setData(model.index(0, 1), u("1133334444"));
+        mapper.setModel(&model);
+        edit->setDataField(&mapper, 1);
+        mapper.toFirst();
+    }
+
+    QStandardItemModel model;
+    QDataWidgetMapper mapper;
+};
+
+TEST_F(DBEditBoundTest, TheFieldIsReadAndWrittenBack) {
+    EXPECT_EQ(edit->text(), u("1133334444"));
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, u("5"));
+    focus(after);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u("5"));
+}
+
+TEST_F(DBEditBoundTest, AFieldFormattedOnLeavingIsWrittenFormatted) {
+    edit->setTipo(TDBEditKelo::tpTelefone);
+    focus(edit);
+    focus(after);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u("(11) 3333-4444"));
+}
+
+TEST_F(DBEditBoundTest, TabOnARequiredBlankFieldIsRefusedBeforeTheMapperTakesIt) {
+    edit->Requerido()->setRequerido(true);
+    focus(edit);
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(messages(), QStringList{u("Campo obrigatório. Favor preencher!!!")});
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u("1133334444"));
+}
+
+TEST_F(DBEditBoundTest, AnotherFieldUnbinds) {
+    edit->setDataField(&mapper, 0);
+    mapper.toFirst();
+    EXPECT_EQ(edit->text(), u("Kelo"));
+    edit->setDataField(nullptr, 0);
+    model.setData(model.index(0, 0), u("other"));
+    mapper.toFirst();
+    EXPECT_EQ(edit->text(), u("Kelo"));
+    EXPECT_EQ(mapper.mappedSection(edit), -1);
+}
+
+// ---- the key-down event of a plain control -----------------------------------------------------------
+
+TEST_F(DBEditTest, APlainControlsKeyDownEventRunsBeforeItsOwnHandling) {
+    EXPECT_FALSE(keyDownEvent(after));
+    setKeyDownEvent(after, [](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_X)
+            key = 0;
+        else if (key == Qt::Key_Return)
+            key = Qt::Key_Backtab;
+    });
+    ASSERT_TRUE(keyDownEvent(after));
+    focus(after);
+    QTest::keyClicks(after, u("axb"));
+    EXPECT_EQ(after->text(), u("ab"));
+    QTest::keyClick(after, Qt::Key_Return);
+    EXPECT_TRUE(edit->hasFocus());
+
+    setKeyDownEvent(after, {});
+    EXPECT_FALSE(keyDownEvent(after));
+    // The data-aware edit keeps its own.
+    setKeyDownEvent(edit, [](QObject*, int&, Qt::KeyboardModifiers) {});
+    EXPECT_TRUE(edit->onKeyDown());
+    EXPECT_TRUE(keyDownEvent(edit));
+}
