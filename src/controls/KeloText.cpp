@@ -56,6 +56,15 @@ QString ApenasAlfaNumericos(const QString& text) {
     return result;
 }
 
+QString documentCharacters(const QString& text) {
+    QString result;
+    for (QChar c : text) {
+        if (isAsciiDigit(c) || isAsciiLetter(c))
+            result += c.toUpper();
+    }
+    return result;
+}
+
 QString formatEditMask(const QString& raw, const QString& mask) {
     QString result = raw;
     qsizetype position = 0;
@@ -85,11 +94,13 @@ QString FormatarCep(const QString& text) {
 }
 
 QString FormatarCpfCnpj(const QString& text) {
-    const QString digits = ApenasNumeros(text);
-    if (digits.size() == 11)
-        return formatEditMask(digits, CpfMask);
-    if (digits.size() == 14)
-        return formatEditMask(digits, CnpjMask);
+    // Letters count: a CNPJ may hold them in its first twelve positions, and one typed into a CPF makes
+    // it no CPF.
+    const QString characters = documentCharacters(text);
+    if (characters.size() == 11)
+        return formatEditMask(characters, CpfMask);
+    if (characters.size() == 14)
+        return formatEditMask(characters, CnpjMask);
     return {};
 }
 

@@ -13,6 +13,9 @@ QStringView trimBlanks(QStringView text);
 QString ApenasNumeros(const QString& text);
 /// The space, "0"-"9", "A"-"Z" and "a"-"z" of the text, in order; accented letters are dropped.
 QString ApenasAlfaNumericos(const QString& text);
+/// The characters of a CPF, CNPJ or NF-e key held in the text: "0"-"9" and the letters "A"-"Z", in
+/// order, lower-case letters taken as capitals; separators and every other character are dropped.
+QString documentCharacters(const QString& text);
 
 /// Lays a raw text out against an edit mask: "0" and "L" take the next raw character whatever it is
 /// (a space once the raw text is used up), a backslash makes the next mask character literal, every
@@ -22,7 +25,8 @@ QString formatEditMask(const QString& raw, const QString& mask);
 
 /// Postal code 00000-000 from the digits; a blank text gives the empty text.
 QString FormatarCep(const QString& text);
-/// CPF 000.000.000-00 for 11 digits, CNPJ 00.000.000/0000-00 for 14, otherwise the empty text.
+/// CPF 000.000.000-00 for 11 characters, CNPJ 00.000.000/0000-00 (positions of an alphanumeric CNPJ
+/// keep their capital letters) for 14, otherwise the empty text; counted over documentCharacters.
 QString FormatarCpfCnpj(const QString& text);
 /// Brazilian telephone layout chosen by the count of digits; service numbers (0300, 0800…) keep theirs.
 QString FormatarTelefone(const QString& text);

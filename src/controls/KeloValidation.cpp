@@ -112,15 +112,36 @@ std::optional<QTime> parseTime(QStringView text, const FormatSettings& settings)
 
 } // namespace
 
+int documentCharValue(QChar c) {
+    if (isAsciiDigit(c) || (c >= u'A' && c <= u'Z'))
+        return c.unicode() - u'0';
+    return -1;
+}
+
+bool cnpjLetterAllowedAt(qsizetype index) {
+    return index >= 0 && index < 12;
+}
+
+bool nfeKeyLetterAllowedAt(qsizetype index) {
+    // The key's 7th to 20th characters are the emitter's CNPJ; its last two are check digits.
+    return cnpjLetterAllowedAt(index - 6);
+}
+
 bool ValidarCpfCnpj(const QString& text) {
-    const QString digits = ApenasNumeros(text);
-    auto a = [&](int i) { return digits[i - 1].unicode() - u'0'; }; // a1, a2, … as in the rule
+    const QString number = documentCharacters(text);
+    auto a = [&](int i) { return documentCharValue(number[i - 1]); }; // a1, a2, … as in the rule
     auto checkDigit = [](int sum) {
         const int r = sum % 11;
         return r < 2 ? 0 : 11 - r;
     };
+    // A letter counts as a character of a CNPJ, so a number holding one is no CPF; the check digits
+    // are digits in both.
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        if (!isAsciiDigit(number[i]) && (number.size() != 14 || !cnpjLetterAllowedAt(i)))
+            return false;
+    }
 
-    if (digits.size() == 14) {
+    if (number.size() == 14) {
         static constexpr int w1[12] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
         static constexpr int w2[12] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
         int s1 = 0;
@@ -133,7 +154,7 @@ bool ValidarCpfCnpj(const QString& text) {
         const int v2 = checkDigit(s2);
         return v1 == a(13) && v2 == a(14);
     }
-    if (digits.size() == 11) {
+    if (number.size() == 11) {
         int s1 = 0;
         for (int i = 1; i <= 9; ++i)
             s1 += (11 - i) * a(i);
@@ -152,10 +173,11 @@ QString DigitoChaveNFe(const QString& text) {
     int weight = 2;
     for (qsizetype i = text.size() - 1; i >= 0; --i) {
         const QChar c = text[i];
-        if (!isAsciiDigit(c))
+        const int value = documentCharValue(c);
+        if (value < 0)
             throw relogio::Error(QStringLiteral("'%1' não é um valor inteiro válido").arg(c));
         // Kept reduced, so that no length of text can overflow the sum.
-        sum = (sum + (c.unicode() - u'0') * weight) % 11;
+        sum = (sum + value * weight) % 11;
         weight = weight == 9 ? 2 : weight + 1;
     }
     const int d = 11 - sum;
@@ -163,10 +185,17 @@ QString DigitoChaveNFe(const QString& text) {
 }
 
 bool ValidarChaveNFe(const QString& text) {
-    // A letter in the key is a refused key, not a conversion failure.
-    if (text.size() != 44 || !allDigits(text))
+    // A character out of place is a refused key, not a conversion failure.
+    if (text.size() != 44)
         return false;
-    return text.right(1) == DigitoChaveNFe(text.left(43));
+    QString key = text;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key[i] >= u'a' && key[i] <= u'z')
+            key[i] = key[i].toUpper();
+        if (!isAsciiDigit(key[i]) && (documentCharValue(key[i]) < 0 || !nfeKeyLetterAllowedAt(i)))
+            return false;
+    }
+    return key.right(1) == DigitoChaveNFe(key.left(43));
 }
 
 std::optional<TDateTime> ValidarData(const QString& text, const FormatSettings& settings) {

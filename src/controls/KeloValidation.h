@@ -12,14 +12,25 @@
 // takes the settings also returns what it read, so a caller can test and convert in one call.
 namespace kelo {
 
-/// True when the digits of the text form a CPF (11) or CNPJ (14) whose two check digits are right.
+/// What a position of a CNPJ or an NF-e key weighs in their check digits: its ASCII code minus 48, so
+/// "0"-"9" give 0-9 and "A"-"Z" 17-42; -1 for any other character, lower-case letters included.
+int documentCharValue(QChar c);
+/// Whether a letter may stand at this 0-based position of a CNPJ's 14 characters: the first twelve.
+bool cnpjLetterAllowedAt(qsizetype index);
+/// Whether a letter may stand at this 0-based position of an NF-e key's 44 characters: the first
+/// twelve of the emitter's CNPJ (the 7th to the 18th character).
+bool nfeKeyLetterAllowedAt(qsizetype index);
+
+/// True when the text holds a CPF (11 digits) or a CNPJ (12 digits or capital letters, then 2 digits)
+/// whose two check digits are right; separators are ignored, lower-case letters taken as capitals.
 bool ValidarCpfCnpj(const QString& text);
 
-/// The modulus-11 check digit ("0"-"9") of the digits of an NF-e key (its first 43 characters).
-/// Throws relogio::Error when a character is not a digit.
+/// The modulus-11 check digit ("0"-"9") of an NF-e key's first 43 characters, each position weighing
+/// documentCharValue. Throws relogio::Error when a character is neither a digit nor a capital letter.
 QString DigitoChaveNFe(const QString& text);
 
-/// True when the text is an NF-e access key: 44 digits, the last being the check digit of the others.
+/// True when the text is an NF-e access key: 44 characters, all digits but for letters in the emitter's
+/// CNPJ (lower case taken as capitals), the last being the check digit of the others.
 bool ValidarChaveNFe(const QString& text);
 
 /// Date test: a date in the short date form.

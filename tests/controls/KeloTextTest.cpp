@@ -85,6 +85,12 @@ TEST(KeloText, ApenasAlfaNumericosKeepsSpaceDigitsAndPlainLetters) {
               u("abZ9")); // tab, euro sign and underscore go
 }
 
+TEST(KeloText, DocumentCharactersKeepDigitsAndLettersInCapitals) {
+    EXPECT_EQ(documentCharacters(u("12.abc.345/01De-35")), u("12ABC34501DE35"));
+    EXPECT_EQ(documentCharacters(u("529.982.247-25")), u("52998224725"));
+    EXPECT_EQ(documentCharacters(u(" É\xd9\xa3_1 ")), u("1")); // accents, other digits and blanks go
+}
+
 // ---- the mask engine ------------------------------------------------------------------------------
 
 struct MaskCase {
@@ -139,8 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatarCpfCnpjTest,
                                            FormatCase{"11222333444455", "11.222.333/4444-55"},
                                            FormatCase{"11.222.333/4444-55", "11.222.333/4444-55"},
                                            FormatCase{"123.456", ""}, FormatCase{"", ""},
-                                           FormatCase{"111222333444", ""},    // 12 digits
-                                           FormatCase{"1122233344445", ""})); // 13 digits
+                                           FormatCase{"111222333444", ""},  // 12 digits
+                                           FormatCase{"1122233344445", ""}, // 13 digits
+                                           // alphanumeric CNPJ: letters are positions, shown in capitals
+                                           FormatCase{"12ABC34501DE35", "12.ABC.345/01DE-35"},
+                                           FormatCase{"12.abc.345/01de-35", "12.ABC.345/01DE-35"},
+                                           FormatCase{"12ABC34501DE", ""})); // 12 characters
 
 class FormatarTelefoneTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(FormatarTelefoneTest, Formats) {

@@ -50,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValidarCpfCnpjTest,
                              CpfCnpjCase{"0000000000000", false}, // 12 and 13 zeros
                              CpfCnpjCase{"5299822472511", false}, CpfCnpjCase{"112223330001811", false}));
 
+// Alphanumeric CNPJs: each of the first twelve positions weighs its ASCII code minus 48.
+INSTANTIATE_TEST_SUITE_P(
+    Alphanumeric, ValidarCpfCnpjTest,
+    ::testing::Values(
+        // the published worked example, bare, laid out and in lower case
+        CpfCnpjCase{"12.ABC.345/01DE-35", true}, CpfCnpjCase{"12ABC34501DE35", true},
+        CpfCnpjCase{"12.abc.345/01de-35", true},
+        // each check digit wrong by one
+        CpfCnpjCase{"12.ABC.345/01DE-25", false}, CpfCnpjCase{"12.ABC.345/01DE-45", false},
+        CpfCnpjCase{"12.ABC.345/01DE-34", false}, CpfCnpjCase{"12.ABC.345/01DE-36", false},
+        CpfCnpjCase{"A1B2C3D4E5F668", true}, CpfCnpjCase{"A1B2C3D4E5F658", false},
+        CpfCnpjCase{"A1B2C3D4E5F669", false}, CpfCnpjCase{"WWWWWWWWWWWW45", true},
+        CpfCnpjCase{"WWWWWWWWWWWW55", false}, CpfCnpjCase{"WWWWWWWWWWWW44", false},
+        CpfCnpjCase{"00000000000A04", true},
+        // a letter in a check-digit position, however the sum would come out
+        CpfCnpjCase{"12ABC34501DE3A", false}, CpfCnpjCase{"12ABC34501DEA5", false},
+        CpfCnpjCase{"12ABC34501DEF5", false},
+        // a CPF stays numeric: a letter makes 11 characters no number at all
+        CpfCnpjCase{"A29.982.247-25", false}, CpfCnpjCase{"5299822472A", false},
+        // only plain letters count; others are dropped as separators, leaving 13 characters
+        CpfCnpjCase{"12ABC34501DÉ35", false}));
+
 // ---- NF-e key -------------------------------------------------------------------------------------
 
 struct DigitCase {
@@ -70,10 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DigitoChaveNFeTest,
                                            DigitCase{QString(43, u'0'), "0"},
                                            DigitCase{QString(43, u'9'), "7"},
                                            // the ninth digit from the right weighs 2 again
-                                           DigitCase{"100000000", "9"}, DigitCase{"10000000", "2"}));
+                                           DigitCase{"100000000", "9"}, DigitCase{"10000000", "2"},
+                                           // a letter weighs its ASCII code minus 48: B is 18
+                                           DigitCase{"B", "8"}, DigitCase{"A", "0"}, DigitCase{"1B", "5"}));
 
 TEST(DigitoChaveNFe, ANonDigitRaisesTheConversionError) {
-    for (const char* text : {"12a4", " 1", "1.", "\xd9\xa3"}) {
+    // Only capitals are letters of a key: the fields turn what is typed and pasted into capitals.
+    for (const char* text : {"12a4", " 1", "1.", "\xd9\xa3", "\xc3\x89"}) {
         EXPECT_THROW(DigitoChaveNFe(u(text)), relogio::Error) << text;
     }
 }
@@ -109,6 +134,39 @@ TEST(ValidarChaveNFe, ALetterInTheKeyIsARefusalNotAnError) {
     QString key = Key;
     key[5] = u'a';
     EXPECT_NO_THROW(EXPECT_FALSE(ValidarChaveNFe(key)));
+}
+
+namespace {
+// The same key issued by an emitter with the alphanumeric CNPJ 12.ABC.345/01DE-35 in its 7th to 20th
+// characters: weighted sum 889, remainder 9, check digit 2.
+const QString AlphaKey = QStringLiteral("52060412ABC34501DE35550120000007800267301612");
+} // namespace
+
+TEST(ValidarChaveNFe, AnEmittersAlphanumericCnpjCountsByTheSameValues) {
+    ASSERT_EQ(AlphaKey.size(), 44);
+    EXPECT_TRUE(ValidarCpfCnpj(AlphaKey.mid(6, 14)));
+    EXPECT_EQ(DigitoChaveNFe(AlphaKey.left(43)), u("2"));
+    EXPECT_TRUE(ValidarChaveNFe(AlphaKey));
+    EXPECT_TRUE(ValidarChaveNFe(AlphaKey.toLower())); // taken as capitals
+
+    struct Changed {
+        qsizetype index;
+        char16_t to;
+    };
+    const Changed refused[] = {
+        {8, u'D'},  // one letter changed: the check digit no longer fits
+        {8, u'3'},  // a letter turned into a digit
+        {43, u'3'}, // the check digit wrong by one
+        {43, u'A'}, // a letter as the check digit
+        {5, u'A'},  // a letter before the CNPJ
+        {18, u'A'}, // a letter in the CNPJ's own check digits
+        {20, u'A'}, // a letter after the CNPJ
+    };
+    for (const Changed& c : refused) {
+        QString key = AlphaKey;
+        key[c.index] = QChar(c.to);
+        EXPECT_NO_THROW(EXPECT_FALSE(ValidarChaveNFe(key)) << key.toStdString());
+    }
 }
 
 // ---- dates, times and periods under the Brazilian settings --------------------------------------------
