@@ -89,6 +89,10 @@ struct ClickRequest {
     int runs;
 };
 
+void PrintTo(const ClickRequest& request, std::ostream* out) {
+    *out << request.name;
+}
+
 class ClickConditions : public ButtonWindowTest, public ::testing::WithParamInterface<ClickRequest> {};
 
 TEST_P(ClickConditions, RunOrDropInSilence) {
@@ -211,6 +215,10 @@ struct AfterClick {
     bool actionDisables;
     bool enabledAfter;
 };
+
+void PrintTo(const AfterClick& after, std::ostream* out) {
+    *out << after.name;
+}
 
 class EnabledAfterClick : public ButtonWindowTest, public ::testing::WithParamInterface<AfterClick> {};
 

@@ -69,6 +69,10 @@ const Labelled labelledControls[] = {
      [](LabelWindowTest& t) { return t.combo->CaptionLabel(); }},
 };
 
+void PrintTo(const Labelled& labelled, std::ostream* out) {
+    *out << labelled.name;
+}
+
 std::string labelledName(const ::testing::TestParamInfo<Labelled>& info) {
     return info.param.name;
 }
@@ -126,6 +130,10 @@ struct Placement {
     QPoint expected;
 };
 
+void PrintTo(const Placement& placement, std::ostream* out) {
+    *out << placement.name;
+}
+
 class LabelPlacement : public LabelWindowTest, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(LabelPlacement, StandsOnItsSide) {
@@ -154,6 +162,28 @@ const Placement placements[] = {
 
 INSTANTIATE_TEST_SUITE_P(Examples, LabelPlacement, ::testing::ValuesIn(placements),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptionLabel, AWindowBuiltBeforeItShowsHasItsLabelsInPlace) {
+    QWidget window;
+    window.setGeometry(100, 100, 640, 420);
+    auto* edit = new TKeloEditLabel(&window);
+    edit->CaptionLabel()->setCaption(u("Nova hora do computador:"));
+    auto* combo = new TKeloComboBox(&window);
+    combo->CaptionLabel()->setLabelPosition(lpAbove);
+    combo->CaptionLabel()->setCaption(u("Selecione o novo fuso horário do computador"));
+    edit->setGeometry(207, 53, 62, 22);
+    combo->setGeometry(10, 95, 456, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QLabel* editLabel = edit->CaptionLabel()->LabelCaption();
+    EXPECT_TRUE(editLabel->isVisible());
+    EXPECT_EQ(editLabel->x() + editLabel->width() + 3, 207);
+    EXPECT_EQ(editLabel->y(), 53 + (22 - editLabel->height()) / 2);
+    const QLabel* comboLabel = combo->CaptionLabel()->LabelCaption();
+    EXPECT_TRUE(comboLabel->isVisible());
+    EXPECT_EQ(comboLabel->pos(), QPoint(10, 95 - comboLabel->height() - 3));
+}
 
 TEST_F(LabelWindowTest, WritingTheSpacingMovesTheLabelAtOnce) {
     edit->setGeometry(207, 53, 62, 22);
@@ -281,6 +311,10 @@ struct Naming {
     const char* captionLabel;
     const char* label;
 };
+
+void PrintTo(const Naming& naming, std::ostream* out) {
+    *out << naming.name;
+}
 
 class FreshControlNaming : public LabelWindowTest, public ::testing::WithParamInterface<Naming> {};
 
