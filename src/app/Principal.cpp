@@ -3,8 +3,10 @@
 #include "Connection.h"
 #include "DateTime.h"
 #include "GeneralErrorReport.h"
-#include "KeloMaskEditBase.h"
+#include "KeloComboBox.h"
+#include "KeloEditLabel.h"
 #include "QueryHelpers.h"
+#include "ServerRole.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +41,22 @@ QFrame* makePanel(QWidget* parent, const QString& name, int height) {
     if (height > 0)
         panel->setFixedHeight(height);
     return panel;
+}
+
+// The zone list draws its items at a fixed height.
+class FixedHeightItems : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 18};
+    }
+};
+
+// A caption set after its control is placed: the label is placed again for its new size.
+void setCaption(kelo::TCaptionLabel* caption, kelo::TLabelPosition side, const QString& text) {
+    caption->LabelCaption()->setText(text);
+    caption->LabelCaption()->adjustSize();
+    caption->setLabelPosition(side);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, int pixelSize) {
@@ -119,13 +138,20 @@ void TFPrincipal::buildControls() {
     blue.setColor(QPalette::WindowText, Qt::blue);
     lbMensagem->setPalette(blue);
 
-    cbFusoHorario = new QComboBox(pnFusoHorario);
+    cbFusoHorario = new kelo::TKeloComboBox(pnFusoHorario);
     cbFusoHorario->setObjectName(QStringLiteral("cbFusoHorario"));
+    cbFusoHorario->setItemDelegate(new FixedHeightItems(cbFusoHorario));
     cbFusoHorario->setGeometry(10, 25, ClientWidth - 20, 24);
+    setCaption(cbFusoHorario->CaptionLabel(), kelo::lpAbove,
+               QStringLiteral("Selecione o novo fuso horário do computador"));
 
-    edHora = new kelo::TKeloMaskEditBase(pnFusoHorario);
+    edHora = new kelo::TKeloEditLabel(pnFusoHorario);
     edHora->setObjectName(QStringLiteral("edHora"));
+    edHora->Configuracoes()->setTipoEdit(kelo::tpHora);
+    edHora->Configuracoes()->setAutoWidth(false);
+    edHora->setMaxLength(8);
     edHora->setGeometry(207, 53, 62, 22);
+    setCaption(edHora->CaptionLabel(), kelo::lpLeft, QStringLiteral("Nova hora do computador:"));
 
     setTabOrder(cbFusoHorario, edHora);
     setTabOrder(edHora, btAjustaHorario);
@@ -150,12 +176,28 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TFPrincipal::FormCreate(QObject*) {
+    // 1. The database connection: config.ini beside the program, these values only as its defaults.
     services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
                               QStringLiteral("postgres"), QString(), false);
+    // 2. The server role, which chooses the layout.
+    const ServerRole role = detectServerRole(fHost);
+    fServicoPGSQL = role.servicoPGSQL;
+    fComputador = role.computador;
+    fServidor = role.servidor;
+    if (!fServidor)
+        applyWorkstationLayout();
+    // 3. The proposed new local time is the database server's time of day.
     edHora->setAsTime(services::databaseNow());
+    // 4. to 6.
     tiHora->start();
     fFusoHorario = TFusoHorario::fhNenhum;
     setWindowTitle(fComputador);
+    // 7. The time-zone catalogue.
+    fillTimeZoneCatalogue(fHost, TMP, *cbFusoHorario, this);
+}
+
+bool TFPrincipal::ReadRegistryTZI(const QString& keyName, TMyTZI& zone) {
+    return readRegistryTZI(fHost.registry(), keyName, zone);
 }
 
 void TFPrincipal::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
@@ -179,6 +221,18 @@ void TFPrincipal::tiHoraTimer(QObject*) {
     }
 }
 
-void TFPrincipal::applyWorkstationLayout() {}
+void TFPrincipal::applyWorkstationLayout() {
+    btAjustaHorario->setText(QStringLiteral("Ajustar fuso horário"));
+    pnMensagem->hide();
+    pnHorarios->hide();
+    // The outer height counts the frame and title bar, which the window system knows once the window
+    // exists; without a frame (offscreen, no window manager) the client takes the whole height.
+    const int outer = pnFusoHorario->height() + pnBotao->height() + 40;
+    const int frame = frameGeometry().height() - geometry().height();
+    setFixedSize(ClientWidth, outer - frame);
+    pnFusoHorario->setMinimumHeight(0);
+    pnFusoHorario->setMaximumHeight(QWIDGETSIZE_MAX);
+    static_cast<QVBoxLayout*>(layout())->setStretchFactor(pnFusoHorario, 1);
+}
 
 } // namespace relogio::app

@@ -3,19 +3,23 @@
 #include "Database.h"
 #include "FusoHorario.h"
 #include "Host.h"
+#include "TimeZoneCatalogue.h"
 
+#include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QWidget>
+#include <functional>
 
-class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace kelo {
-class TKeloMaskEditBase;
-}
+class TKeloComboBox;
+class TKeloEditLabel;
+} // namespace kelo
 
 namespace relogio::app {
 
@@ -36,13 +40,13 @@ public:
     QLabel* lbHorarioBanco = nullptr;
     QPushButton* btAjustaHorario = nullptr;
     QLabel* lbMensagem = nullptr;
-    QComboBox* cbFusoHorario = nullptr;
+    kelo::TKeloComboBox* cbFusoHorario = nullptr;
     services::Query TMP{nullptr};
     QFrame* pnMensagem = nullptr;
     QFrame* pnFusoHorario = nullptr;
     QFrame* pnHorarios = nullptr;
     QFrame* pnBotao = nullptr;
-    kelo::TKeloMaskEditBase* edHora = nullptr;
+    kelo::TKeloEditLabel* edHora = nullptr;
 
     /// The creation handler; raises what its steps raise.
     void FormCreate(QObject* sender);
@@ -64,14 +68,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    friend class ServerRole;
-
     void buildControls();
     void installKeyPreview();
     void applyWorkstationLayout();
 
     /// The completion check of the alignment.
     void VerificaHorarios();
+    /// Reads a zone's definition from the registry into `zone`; false when its key is under neither path.
+    bool ReadRegistryTZI(const QString& keyName, TMyTZI& zone);
 
     platform::Host& fHost;
     bool fCentred = false;
@@ -82,6 +86,24 @@ private:
     QString fServicoPGSQL;
 
     // --- alignment: members declared by the adjustment command and its worker (keep this block) ---
+public:
+    /// The pause between two alignment candidates (2000 ms); tests hand in a shorter one.
+    void setPausaAlinhamento(std::function<void(std::uint32_t milliseconds)> pause) {
+        fPausaAlinhamento = std::move(pause);
+    }
+    /// The alignment worker running now, or nullptr.
+    QThread* alinhamento() const { return oThread; }
+
+private:
+    /// The completion check: with the worker that has just ended, or nullptr before any worker.
+    void VerificaHorarios(QThread* worker);
+    platform::TimeZoneInformation BuildTimeZoneInformation(const TMyTZI& zone) const;
+    platform::DynamicTimeZoneInformation BuildDynamicTimeZoneInformation(const TMyTZI& zone) const;
+    void iniciaAlinhamento();
+
+    QPointer<QThread> oThread;
+    std::function<void(std::uint32_t)> fPausaAlinhamento;
+    bool fEncerrando = false; ///< the completion check has ended the program
     // --- end of the alignment block ---
 };
 

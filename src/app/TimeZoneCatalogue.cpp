@@ -1,0 +1,168 @@
+#include "TimeZoneCatalogue.h"
+
+#include "Connection.h"
+#include "Error.h"
+#include "PlatformError.h"
+
+#include <QComboBox>
+#include <vector>
+
+namespace relogio::app {
+
+const QString TimeZonesKey = QStringLiteral("Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones");
+const QString TimeZonesKeyOld = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones");
+
+namespace {
+
+const QString Drop = QStringLiteral("drop table if exists tmp_fuso_horario");
+const QString Create = QStringLiteral(
+    "create temp table tmp_fuso_horario(bias integer, descricao varchar, std varchar, standardname varchar)");
+const QString Insert = QStringLiteral(
+    "insert into tmp_fuso_horario(bias, descricao, std, standardname) values ($1, $2, $3, $4)");
+const QString Select = QStringLiteral("select * from tmp_fuso_horario order by bias desc");
+
+std::u16string u16(const QString& text) {
+    return text.toStdU16String();
+}
+
+QString fromU16(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+struct ZoneRow {
+    std::int32_t bias;
+    QString display;
+    QString std;
+    QString keyName;
+};
+
+// The zones as the registry lists them, the obsolete ones left out. Each zone is read from the path its
+// name was listed under, and a zone without "TZI" gets bias 0, never another zone's.
+std::vector<ZoneRow> readZones(platform::Registry& registry) {
+    QString listPath = TimeZonesKey;
+    std::unique_ptr<platform::RegistryKey> key = registry.openKey(u16(listPath));
+    if (!key) {
+        listPath = TimeZonesKeyOld;
+        key = registry.openKey(u16(listPath));
+    }
+    std::vector<std::u16string> names;
+    if (key)
+        names = key->subkeyNames();
+
+    std::vector<ZoneRow> rows;
+    for (const std::u16string& name : names) {
+        key = registry.openKey(u16(listPath + u'\\') + name);
+        TPartialTZI tzi;
+        ZoneRow row{0, QString(), QString(), fromU16(name)};
+        if (key) {
+            if (key->hasValue(u"IsObsolete") && key->readInteger(u"IsObsolete") != 0)
+                continue;
+            key->readBinary(u"TZI", &tzi, sizeof tzi);
+            row.display = fromU16(key->readString(u"Display"));
+            row.std = fromU16(key->readString(u"Std"));
+        }
+        row.bias = tzi.Bias;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The standard-time name the system reports for its zone: the text up to the first NUL.
+QString currentStandardName(platform::Host& host) {
+    const platform::TimeZoneInformation zone = host.clock().timeZoneInformation();
+    std::u16string name(zone.standardName.begin(), zone.standardName.end());
+    name.resize(std::char_traits<char16_t>::length(name.c_str()));
+    return fromU16(name);
+}
+
+QString column(const services::ResultSet& result, const std::vector<std::optional<QString>>& row,
+               const QString& name) {
+    const int index = result.columnIndex(name);
+    if (index < 0)
+        throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    return row[index].value_or(QString());
+}
+
+} // namespace
+
+TInfoTimeZone::TInfoTimeZone(std::int32_t _iBias, const QString& _sStd, const QString& _sStandardName,
+                             QObject* parent)
+    : QObject(parent), fBias(_iBias), fStd(_sStd), fStandardName(_sStandardName) {}
+
+void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboBox& list, QObject* owner) {
+    list.clear();
+    query.setConnection(services::databaseConnection());
+    if (!query.connection())
+        throw Error(QStringLiteral("Sem conexão com o banco de dados."));
+
+    std::vector<ZoneRow> zones;
+    try {
+        zones = readZones(host.registry());
+    } catch (const platform::PlatformError& error) {
+        throw Error(fromU16(error.text()));
+    }
+
+    // The Part's statements, all in one pipeline: one round trip instead of one per zone. The insert is
+    // the unnamed prepared statement, so a second fill on the same connection prepares it anew.
+    using Step = services::PipelineStep;
+    std::vector<Step> steps;
+    steps.push_back({Step::Kind::Statement, Drop, {}, {}});
+    steps.push_back({Step::Kind::Statement, Create, {}, {}});
+    steps.push_back({Step::Kind::Prepare, Insert, QString(), {}});
+    for (const ZoneRow& zone : zones)
+        steps.push_back(
+            {Step::Kind::ExecutePrepared,
+             {},
+             QString(),
+             {QVariant(zone.bias), QVariant(zone.display), QVariant(zone.std), QVariant(zone.keyName)}});
+    steps.push_back({Step::Kind::Statement, Select, {}, {}});
+    const std::vector<services::ResultSet> results = query.connection()->executePipeline(steps);
+    const services::ResultSet& sorted = results.back();
+
+    for (const auto& row : sorted.rows) {
+        bool ok = false;
+        const int bias = column(sorted, row, QStringLiteral("bias")).toInt(&ok);
+        auto* info = new TInfoTimeZone(bias, column(sorted, row, QStringLiteral("std")),
+                                       column(sorted, row, QStringLiteral("standardname")), owner);
+        list.addItem(column(sorted, row, QStringLiteral("descricao")), QVariant::fromValue<QObject*>(info));
+    }
+
+    const QString current = currentStandardName(host);
+    for (int i = 0; i < list.count(); ++i) {
+        if (infoTimeZone(list, i)->Std() == current) {
+            list.setCurrentIndex(i);
+            return;
+        }
+    }
+    list.setCurrentIndex(-1);
+}
+
+bool readRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone) {
+    std::unique_ptr<platform::RegistryKey> key = registry.openKey(u16(TimeZonesKey + u'\\' + keyName));
+    if (!key)
+        key = registry.openKey(u16(TimeZonesKeyOld + u'\\' + keyName));
+    if (!key)
+        return false;
+    try {
+        zone.KeyName = keyName;
+        if (key->hasValue(u"Index"))
+            zone.Index = key->readInteger(u"Index");
+        if (key->hasValue(u"Display"))
+            zone.Display = fromU16(key->readString(u"Display"));
+        if (key->hasValue(u"Dlt"))
+            zone.Dlt = fromU16(key->readString(u"Dlt"));
+        if (key->hasValue(u"Std"))
+            zone.Std = fromU16(key->readString(u"Std"));
+        if (key->hasValue(u"TZI"))
+            key->readBinary(u"TZI", &zone.PartialTZI, sizeof zone.PartialTZI);
+    } catch (const platform::PlatformError& error) {
+        throw Error(fromU16(error.text()));
+    }
+    return true;
+}
+
+TInfoTimeZone* infoTimeZone(const QComboBox& list, int index) {
+    return qobject_cast<TInfoTimeZone*>(list.itemData(index).value<QObject*>());
+}
+
+} // namespace relogio::app
