@@ -1,0 +1,150 @@
+// Fills the time-zone catalogue's temporary table from data/time-zones.reg, once statement by statement
+// and once as one pipeline, against a PostgreSQL server reached through bench/latency-proxy.py at a 10 ms
+// and a 50 ms round trip, and prints the times and their ratio.
+//
+// The server is the one the database tests use: RELOGIO_TEST_PG{HOST,PORT,USER,PASSWORD}, a database
+// "control". bench/run starts a throwaway one and runs this.
+
+#include "Database.h"
+#include "EmulatedHost.h"
+#include "Error.h"
+#include "LatencyProxy.h"
+#include "Registry.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace relogio;
+using namespace relogio::services;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The catalogue's own statements.
+const QString Drop = QStringLiteral("drop table if exists tmp_fuso_horario;create temp table "
+                                    "tmp_fuso_horario(bias integer, descricao varchar, std varchar, "
+                                    "standardname varchar);");
+const QString Insert = QStringLiteral("insert into tmp_fuso_horario(bias, descricao, std, standardname) "
+                                      "values ($1, $2, $3, $4)");
+const QString Select = QStringLiteral("select * from tmp_fuso_horario order by bias desc");
+const std::u16string ZonesKey = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
+
+QString text(const std::u16string& s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::vector<std::vector<QVariant>> readZones() {
+    QTemporaryDir folder;
+    platform::Host host = platform::makeEmulatedHost(folder.path().toStdString());
+    std::vector<std::vector<QVariant>> zones;
+    const auto list = host.registry().openKey(ZonesKey);
+    if (!list)
+        return zones;
+    for (const std::u16string& name : list->subkeyNames()) {
+        const auto key = host.registry().openKey(ZonesKey + u"\\" + name);
+        if (!key || (key->hasValue(u"IsObsolete") && key->readInteger(u"IsObsolete") != 0))
+            continue;
+        std::int32_t tzi[11] = {};
+        key->readBinary(u"TZI", tzi, sizeof tzi);
+        zones.push_back(
+            {tzi[0], text(key->readString(u"Display")), text(key->readString(u"Std")), text(name)});
+    }
+    return zones;
+}
+
+PipelineStep statement(const QString& sql) {
+    return {PipelineStep::Kind::Statement, sql, QString(), {}};
+}
+
+// One round trip per statement: the drop and create, the prepare, each insert, the select.
+std::size_t fillPerRow(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
+    c.execute(Drop);
+    c.executePipeline({{PipelineStep::Kind::Prepare, Insert, QStringLiteral("ins"), {}}});
+    for (const auto& zone : zones)
+        c.executePipeline({{PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone}});
+    return c.execute(Select).rows.size();
+}
+
+// The same statements in one pipeline.
+std::size_t fillPipelined(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
+    std::vector<PipelineStep> steps{statement(Drop),
+                                    {PipelineStep::Kind::Prepare, Insert, QStringLiteral("ins"), {}}};
+    for (const auto& zone : zones)
+        steps.push_back({PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone});
+    steps.push_back(statement(Select));
+    return c.executePipeline(steps).back().rows.size();
+}
+
+// The median time of `runs` fills, each on a fresh session, as the program's start has.
+template <typename Fill>
+double medianMs(const ConnectionSettings& settings, int runs, std::size_t expected, Fill fill) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        DatabaseConnection c(settings);
+        c.connect();
+        const auto start = Clock::now();
+        const std::size_t rows = fill(c);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (rows != expected)
+            throw Error(QStringLiteral("the table holds %1 rows, not %2").arg(rows).arg(expected));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    ConnectionSettings settings;
+    settings.host = qEnvironmentVariable("RELOGIO_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    settings.user = qEnvironmentVariable("RELOGIO_TEST_PGUSER", QStringLiteral("postgres"));
+    settings.password = qEnvironmentVariable("RELOGIO_TEST_PGPASSWORD");
+    settings.database = QStringLiteral("control");
+    settings.statementTimeout = std::chrono::minutes(1);
+    const int serverPort = qEnvironmentVariableIntValue("RELOGIO_TEST_PGPORT");
+    if (serverPort == 0) {
+        std::fprintf(stderr, "No server: set RELOGIO_TEST_PG{HOST,PORT,USER,PASSWORD} or use bench/run.\n");
+        return 2;
+    }
+
+    try {
+        const std::vector<std::vector<QVariant>> zones = readZones();
+        out << "catalogue fill, " << zones.size() << " zones, median ms of fresh sessions\n";
+        out << "round trip  per row  pipeline  ratio\n";
+        bool targetMet = true;
+        for (const int roundTrip : {10, 50}) {
+            relogio::testing::LatencyProxy proxy(serverPort, roundTrip);
+            settings.port = proxy.port();
+            const int runs = roundTrip == 10 ? 5 : 3;
+            const double perRow = medianMs(settings, runs, zones.size(),
+                                           [&](DatabaseConnection& c) { return fillPerRow(c, zones); });
+            const double pipelined = medianMs(settings, 7, zones.size(),
+                                              [&](DatabaseConnection& c) { return fillPipelined(c, zones); });
+            const double ratio = perRow / pipelined;
+            out << QStringLiteral("%1 ms  %2  %3  %4x\n")
+                       .arg(roundTrip, 7)
+                       .arg(perRow, 7, 'f', 0)
+                       .arg(pipelined, 8, 'f', 0)
+                       .arg(ratio, 5, 'f', 1);
+            out.flush();
+            if (roundTrip == 10 && ratio < 40)
+                targetMet = false;
+        }
+        out << (targetMet ? "target met: the pipeline is at least 40 times faster at 10 ms\n"
+                          : "TARGET MISSED: the pipeline is less than 40 times faster at 10 ms\n");
+        return targetMet ? 0 : 1;
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+}
