@@ -278,8 +278,8 @@ void TButtonKelo::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
 
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    // The style's grey for disabled text is nearly the silver of the disabled face; a darker one reads.
+    painter.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0x6D, 0x6D, 0x6D));
     painter.setFont(font());
     QRect textArea = rect().adjusted(4, 2, -4, -2);
     if (isDown())

@@ -331,6 +331,12 @@ TEST_F(ButtonWindowTest, PaintsTheGlowOfEachState) {
     // Square corners: the corner pixel is the border's.
     EXPECT_TRUE(near(pixel(normal, 0, 0), look->BorderColor));
 
+    QTest::mouseMove(button, QPoint(w / 2, h / 2));
+    const QImage hot = shoot("mouse over (hot)");
+    EXPECT_TRUE(near(pixel(hot, w / 2, 2), look->ColorHot));
+    EXPECT_TRUE(near(pixel(hot, 0, 0), look->BorderColorHot));
+    QTest::mouseMove(&window, QPoint(5, 5));
+
     button->setFocus();
     const QImage focused = shoot("focused (hot)");
     EXPECT_TRUE(near(pixel(focused, w / 2, 2), look->ColorHot));
