@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,9 +63,11 @@ void formatters(const QString& t) {
         CHECK(cep.size() == std::max<qsizetype>(digits.size(), 8) + 1 && cep[5] == u'-', t, cep);
     }
 
+    // A CPF or CNPJ counts its digits and letters (letters in capitals); the layout keeps them in order.
+    const QString number = documentCharacters(t);
     const QString doc = FormatarCpfCnpj(t);
-    if (digits.size() == 11 || digits.size() == 14) {
-        CHECK(ApenasNumeros(doc) == digits, t, doc);
+    if (number.size() == 11 || number.size() == 14) {
+        CHECK(documentCharacters(doc) == number, t, doc);
         CHECK(ValidarCpfCnpj(doc) == ValidarCpfCnpj(t), t, doc);
     } else {
         CHECK(doc.isEmpty(), t, doc);
@@ -89,6 +92,13 @@ void formatters(const QString& t) {
     CHECK(ApenasNumeros(period) == digits, t, period);
     CHECK(period.size() == std::max<qsizetype>(digits.size(), 6) + 1 && period[2] == u'/', t, period);
 
+    // A pasted text as one line: no line end left, nothing else lost.
+    const QString line = singleLine(t);
+    CHECK(!line.contains(u'\r') && !line.contains(u'\n'), t, line);
+    QString others = t;
+    others.remove(u'\r').remove(u'\n');
+    CHECK(isSubsequence(others, line), t, line);
+
     // Any text as a mask over the same text: the raw characters survive in order.
     const qsizetype half = t.size() / 2;
     const QString raw = t.left(half);
@@ -96,25 +106,85 @@ void formatters(const QString& t) {
     CHECK(isSubsequence(raw, laid), t, laid);
 }
 
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isCapital(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+
+// The text with "a"-"z" in capitals and nothing else changed.
+QString asciiCapitals(const QString& t) {
+    QString result = t;
+    for (QChar& c : result) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return result;
+}
+
+// A CNPJ of twelve digits or capitals and two digits, or a CPF of eleven digits.
+bool numberShape(const QString& n) {
+    if (n.size() == 11)
+        return std::all_of(n.begin(), n.end(), isDigit);
+    if (n.size() != 14)
+        return false;
+    for (qsizetype i = 0; i < 14; ++i) {
+        if (!isDigit(n[i]) && (i >= 12 || !isCapital(n[i])))
+            return false;
+    }
+    return true;
+}
+
+// Digits, with capitals allowed only in the first twelve characters of the emitter's CNPJ.
+bool keyShape(const QString& k) {
+    if (k.size() != 44)
+        return false;
+    for (qsizetype i = 0; i < 44; ++i) {
+        if (!isDigit(k[i]) && (i < 6 || i >= 18 || !isCapital(k[i])))
+            return false;
+    }
+    return true;
+}
+
+void documents(const QString& t) {
+    const QString number = documentCharacters(t);
+    if (ValidarCpfCnpj(t))
+        CHECK(numberShape(number), t, number);
+
+    // Twelve characters of the input as a CNPJ base: exactly one pair of check digits fits.
+    if (number.size() >= 12 && numberShape(number.left(12) + QStringLiteral("00"))) {
+        int fitting = 0;
+        for (int pair = 0; pair < 100; ++pair)
+            fitting += ValidarCpfCnpj(number.left(12) + QString::number(pair).rightJustified(2, u'0'));
+        CHECK(fitting == 1, t, number.left(12));
+    }
+
+    const bool keyCharacters =
+        std::all_of(t.begin(), t.end(), [](QChar c) { return isDigit(c) || isCapital(c); });
+    try {
+        const QString digit = DigitoChaveNFe(t);
+        CHECK(keyCharacters && digit.size() == 1 && isDigit(digit[0]), t, digit);
+    } catch (const relogio::Error& e) {
+        CHECK(!keyCharacters, t, e.message());
+    }
+    if (ValidarChaveNFe(t)) {
+        CHECK(keyShape(asciiCapitals(t)), t, QString());
+        CHECK(ValidarChaveNFe(asciiCapitals(t)), t, QString());
+    }
+    // Any 43 characters of key shape take exactly one of the ten last digits.
+    if (t.size() >= 43 && keyShape(t.left(43) + u'0')) {
+        int fitting = 0;
+        for (char16_t last = u'0'; last <= u'9'; ++last)
+            fitting += ValidarChaveNFe(t.left(43) + QChar(last));
+        CHECK(fitting == 1, t, t.left(43));
+    }
+}
+
 void validators(const QString& t) {
     const relogio::FormatSettings br = relogio::FormatSettings::brazilian();
 
-    if (ValidarCpfCnpj(t)) {
-        const qsizetype n = ApenasNumeros(t).size();
-        CHECK(n == 11 || n == 14, t, QString());
-    }
-
-    bool allDigits = true;
-    for (QChar c : t)
-        allDigits = allDigits && c >= u'0' && c <= u'9';
-    try {
-        const QString digit = DigitoChaveNFe(t);
-        CHECK(allDigits && digit.size() == 1 && digit[0] >= u'0' && digit[0] <= u'9', t, digit);
-    } catch (const relogio::Error& e) {
-        CHECK(!allDigits, t, e.message());
-    }
-    if (ValidarChaveNFe(t))
-        CHECK(t.size() == 44 && allDigits, t, QString());
+    documents(t);
 
     if (const auto date = ValidarData(t, br)) {
         const QString written = relogio::dateToStr(*date, br);
