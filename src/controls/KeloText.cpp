@@ -65,6 +65,25 @@ QString documentCharacters(const QString& text) {
     return result;
 }
 
+QString singleLine(const QString& text) {
+    const auto lineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    qsizetype end = text.size();
+    while (end > 0 && lineEnd(text[end - 1]))
+        --end;
+    QString result;
+    result.reserve(end);
+    for (qsizetype i = 0; i < end; ++i) {
+        if (!lineEnd(text[i])) {
+            result += text[i];
+            continue;
+        }
+        result += u' ';
+        if (text[i] == u'\r' && i + 1 < end && text[i + 1] == u'\n')
+            ++i;
+    }
+    return result;
+}
+
 QString formatEditMask(const QString& raw, const QString& mask) {
     QString result = raw;
     qsizetype position = 0;

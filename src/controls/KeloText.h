@@ -17,6 +17,10 @@ QString ApenasAlfaNumericos(const QString& text);
 /// order, lower-case letters taken as capitals; separators and every other character are dropped.
 QString documentCharacters(const QString& text);
 
+/// The text as one line, the way a single-line edit takes pasted text: line ends (CR LF, CR or LF) at
+/// the end are dropped and every other one becomes one space.
+QString singleLine(const QString& text);
+
 /// Lays a raw text out against an edit mask: "0" and "L" take the next raw character whatever it is
 /// (a space once the raw text is used up), a backslash makes the next mask character literal, every
 /// other character up to the first unescaped ";" is a literal inserted into the result; raw characters

@@ -5,6 +5,8 @@
 
 #include <QMetaEnum>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace kelo;
@@ -89,6 +91,21 @@ TEST(KeloText, DocumentCharactersKeepDigitsAndLettersInCapitals) {
     EXPECT_EQ(documentCharacters(u("12.abc.345/01De-35")), u("12ABC34501DE35"));
     EXPECT_EQ(documentCharacters(u("529.982.247-25")), u("52998224725"));
     EXPECT_EQ(documentCharacters(u(" É\xd9\xa3_1 ")), u("1")); // accents, other digits and blanks go
+}
+
+TEST(KeloText, SingleLineDropsTrailingLineEndsAndSpacesInnerOnes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ABC\r\nDEF", "ABC DEF"},
+        {"ABC\nDEF\rGHI", "ABC DEF GHI"},
+        {"12,5\r\n", "12,5"},
+        {"A\r\n\r\n", "A"},
+        {"A\n\nB", "A  B"},
+        {"\r\nA", " A"},
+        {"\r\n", ""},
+        {"A\tB ", "A\tB "}, // only line ends are touched
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(singleLine(u(text)), u(expected)) << text;
 }
 
 // ---- the mask engine ------------------------------------------------------------------------------
