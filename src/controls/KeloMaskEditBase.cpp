@@ -15,8 +15,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -216,6 +219,82 @@ std::optional<qint64> readCurrency(const QString& text, const relogio::FormatSet
     return qint64(scaled);
 }
 
+// The start of the selection, or the caret when nothing is selected.
+int selStart(const QLineEdit* edit) {
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+bool wholeTextSelected(const QLineEdit* edit) {
+    return edit->selectedText().size() == edit->text().size();
+}
+
+// What a paste keeps of a text too long for the room left: the characters the kind's key filter would
+// let through, or, where the kind has none, those its normal form is made of. A number keeps its sign
+// and exponent (dropping them would change its value) and loses only the blanks around it.
+QString pasteCharacters(TKeloTipoEdit kind, const QString& text) {
+    const auto keep = [&text](auto&& wanted) {
+        QString result;
+        for (QChar c : text) {
+            if (wanted(c))
+                result += c;
+        }
+        return result;
+    };
+    switch (kind) {
+    case tpCodigo:
+    case tpCep:
+    case tpTelefone: return ApenasNumeros(text);
+    case tpCpfCnpj:
+    case tpChaveNFe: return documentCharacters(text);
+    case tpValor: return trimBlanks(text).toString();
+    case tpData:
+    case tpCompetencia: return keep([](QChar c) { return isDigit(c) || c == u'/'; });
+    case tpHora: return keep([](QChar c) { return isDigit(c) || c == u':'; });
+    case tpDataHora: {
+        // The blanks between date and time shrink to one, as the filter lays them out.
+        QString result;
+        for (QChar c : trimBlanks(text)) {
+            if (isDigit(c) || c == u'/' || c == u':')
+                result += c;
+            else if (c.unicode() <= 32 && !result.endsWith(u' '))
+                result += u' ';
+        }
+        return result;
+    }
+    case tpPlaca: return keep([](QChar c) { return c.unicode() > 32; });
+    case tpString: break;
+    }
+    return text;
+}
+
+// The text a field of this kind shows at its widest in `count` characters: the widest digit in every
+// place, and the widest capital or digit where the kind lets letters in (the field shows capitals).
+QString widestText(TKeloTipoEdit kind, int count, const QFontMetricsF& metrics) {
+    const auto widest = [&metrics](QStringView characters) {
+        QChar best = characters.front();
+        for (QChar c : characters) {
+            if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(best))
+                best = c;
+        }
+        return best;
+    };
+    const QChar digit = widest(u"0123456789");
+    const QChar letter = widest(u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QString text(count, digit);
+    switch (kind) {
+    case tpString:
+    case tpPlaca:
+    case tpCpfCnpj: text.fill(letter); break;
+    case tpChaveNFe:
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (nfeKeyLetterAllowedAt(i))
+                text[i] = letter;
+        }
+        break;
+    default: break;
+    }
+    return text;
+}
+
 QTabWidget* tabWidgetOfPage(QWidget* widget) {
     QWidget* stack = widget->parentWidget();
     if (!stack || !qobject_cast<QStackedWidget*>(stack))
@@ -303,7 +382,8 @@ bool TKeloMaskEditBase::IsEmpty() const {
     const QString value = text();
     switch (fConfiguracoes->TipoEdit()) {
     case tpCodigo: return trimBlanks(value) == u"0";
-    case tpCpfCnpj:
+    // The letters of an alphanumeric CNPJ are characters of the number as much as its digits.
+    case tpCpfCnpj: return documentCharacters(value).isEmpty();
     case tpCep:
     case tpPlaca: return ApenasNumeros(value).isEmpty();
     case tpData: return TextoVazio(value) || value == QLatin1String("  /  /    ");
@@ -337,14 +417,30 @@ void TKeloMaskEditBase::setMaxLength(int value) {
     fMaxLength = value;
     if (!fConfiguracoes || !fConfiguracoes->AutoWidth())
         return;
+    const TKeloTipoEdit kind = fConfiguracoes->TipoEdit();
     int characters = value;
     if (characters == 0)
         characters = 50;
     else
-        characters += fieldKindDefaults(fConfiguracoes->TipoEdit()).extraWidthChars;
-    const int measured = QFontMetrics(font()).horizontalAdvance(QString(std::max(characters, 0), u'0'));
-    const int allowance = 2 * (fCtl3D ? 1 : 0) + defaultFontBorderMargin();
-    resize(measured + allowance, height());
+        characters += fieldKindDefaults(kind).extraWidthChars;
+    const QFontMetricsF metrics(font());
+    const qreal measured = metrics.horizontalAdvance(widestText(kind, std::max(characters, 0), metrics));
+    // The line edit scrolls its text once the text and one pixel for the caret outgrow the text area.
+    resize(int(std::ceil(measured)) + 1 + frameAllowance(), height());
+}
+
+int TKeloMaskEditBase::frameAllowance() const {
+    // What the style's frame, the text margins and the line edit's own inner margin take from the
+    // width; the same for any width, so it is read from a wide probe rectangle.
+    constexpr int Probe = 1000;
+    constexpr int InnerMargin = 2; // QLineEdit's horizontal margin on each side of the text
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    option.rect = QRect(0, 0, Probe, std::max(height(), 1));
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    const int area = contents.width() - margins.left() - margins.right() - 2 * InnerMargin;
+    return Probe - area;
 }
 
 void TKeloMaskEditBase::AjustarLargura() {
@@ -574,6 +670,7 @@ bool TKeloMaskEditBase::event(QEvent* event) {
 void TKeloMaskEditBase::changeEvent(QEvent* event) {
     QLineEdit::changeEvent(event);
     switch (event->type()) {
+    case QEvent::StyleChange: AjustarLargura(); break;
     case QEvent::FontChange:
         fontChanged();
         if (ParentFont())
@@ -624,10 +721,19 @@ void TKeloMaskEditBase::pasteClipboard() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const auto clip = [clipboard] { return clipboard->text(); };
     const QString original = clip();
-    if (fMaxLength > 0 && original.size() > fMaxLength)
-        clipboard->setText(original.left(fMaxLength));
+    const TKeloTipoEdit kind = fConfiguracoes->TipoEdit();
+    // A single-line field never holds a line end, whatever the kind.
+    QString pasted = singleLine(original);
+    // Cleaned before it is cut, so that a value that fits once cleaned is taken whole.
+    const qsizetype room = fMaxLength - (text().size() - selectedText().size());
+    if (fMaxLength > 0 && pasted.size() > room)
+        pasted = pasteCharacters(kind, pasted);
+    if (fMaxLength > 0 && pasted.size() > fMaxLength)
+        pasted.truncate(fMaxLength);
+    if (pasted != original)
+        clipboard->setText(pasted);
 
-    switch (fConfiguracoes->TipoEdit()) {
+    switch (kind) {
     case tpCodigo: clipboard->setText(ApenasNumeros(clip())); break;
     case tpCpfCnpj:
         if (!ValidarCpfCnpj(clip()))
@@ -644,7 +750,7 @@ void TKeloMaskEditBase::pasteClipboard() {
             GerarErro(MsgValor);
         break;
     case tpChaveNFe:
-        clipboard->setText(ApenasNumeros(clip()));
+        clipboard->setText(documentCharacters(clip()));
         if (!ValidarChaveNFe(clip()))
             GerarErro(MsgChaveNFe);
         break;
@@ -736,9 +842,18 @@ QChar TKeloMaskEditBase::typedChar(const QKeyEvent* event) {
 void TKeloMaskEditBase::keyPressEvent(QKeyEvent* event) {
     try {
         const int key = event->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         // The key-down step: Enter and Down validate before the key's own handling, which a refusal skips.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)
+        if (enter || key == Qt::Key_Down)
             Validar();
+        if (enter) {
+            // The filters decide what is inserted, and Enter inserts nothing: whatever a filter makes of
+            // its character, the line edit's own Enter (returnPressed, editingFinished) runs in every kind.
+            QChar typed = typedChar(event);
+            keyPress(typed);
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
 
         if (event->matches(QKeySequence::Paste)) {
             pasteClipboard();
@@ -780,8 +895,14 @@ void TKeloMaskEditBase::keyPress(QChar& key) {
     }
     switch (fConfiguracoes->TipoEdit()) {
     case tpCodigo:
-    case tpValor:
-    case tpChaveNFe: FiltrarTeclaNumero(key); break;
+    case tpValor: FiltrarTeclaNumero(key); break;
+    case tpChaveNFe:
+        // The emitter's CNPJ inside the key may hold capital letters; every other place takes digits.
+        if (isLetter(key) && nfeKeyLetterAllowedAt(selStart(this)))
+            key = key.toUpper();
+        else
+            FiltrarTeclaNumero(key);
+        break;
     case tpCpfCnpj: FiltrarTeclaCpfCnpj(key); break;
     case tpCep: FiltrarTeclaCep(key); break;
     case tpData: FiltrarTeclaData(key); break;
@@ -828,16 +949,6 @@ void TKeloMaskEditBase::appendText(const QString& suffix) {
 // ---------------------------------------------------------------------------------------------------
 // Key filters
 
-namespace {
-// The start of the selection, or the caret when nothing is selected.
-int selStart(const QLineEdit* edit) {
-    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-}
-bool wholeTextSelected(const QLineEdit* edit) {
-    return edit->selectedText().size() == edit->text().size();
-}
-} // namespace
-
 void TKeloMaskEditBase::FiltrarTeclaNumero(QChar& key) {
     const QChar separator = relogio::formatSettings().decimalSeparator;
     if (key == u'.')
@@ -871,6 +982,11 @@ void TKeloMaskEditBase::FiltrarTeclaNumero(QChar& key) {
 }
 
 void TKeloMaskEditBase::FiltrarTeclaCpfCnpj(QChar& key) {
+    // A letter stands in a CNPJ's first twelve places only; the field shows them in capitals.
+    if (isLetter(key) && cnpjLetterAllowedAt(documentCharacters(text().left(selStart(this))).size())) {
+        key = key.toUpper();
+        return;
+    }
     if (key != QChar(Backspace) && !isDigit(key))
         key = QChar();
 }
@@ -1045,7 +1161,7 @@ void TKeloMaskEditBase::setAsString(const QString& value) {
         // A key with a non-digit among its first 43 characters is refused like any other wrong key,
         // instead of failing in the check-digit computation.
         if (ValidarChaveNFe(value))
-            setText(value);
+            setText(documentCharacters(value)); // the key itself, its letters in capitals
         else
             GerarErro(MsgChaveNFe);
         break;

@@ -172,6 +172,8 @@ protected:
     void pasteClipboard();
     /// Sets the width from the font and MaxLength.
     void AjustarLargura();
+    /// The part of the width that the style's frame and the margins keep from the text.
+    int frameAllowance() const;
 
 private:
     /// The value read, or the error raised with the message (0 while leaving, when errors are silent).

@@ -10,10 +10,14 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 using namespace kelo;
@@ -82,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"CompetenciaFormsAsTyped", tpCompetencia, -1, 0, "", false, "122018", "12/2018"},
         TypingCase{"CepFormsAsTyped", tpCep, -1, 0, "", false, "12345678", "12345-678"},
         TypingCase{"CepAllSelectedStartsAgain", tpCep, -1, 0, "12345", true, "6", "6"},
-        TypingCase{"CpfCnpjOnlyDigits", tpCpfCnpj, -1, 0, "", false, "1a.2-3", "123"},
+        TypingCase{"CpfCnpjDigitsAndCapitals", tpCpfCnpj, -1, 0, "", false, "1a.2-3", "1A23"},
+        TypingCase{"CpfCnpjLettersInTheFirstTwelvePlaces", tpCpfCnpj, -1, 0, "", false, "12abc34501de35",
+                   "12ABC34501DE35"},
+        TypingCase{"CpfCnpjNoLetterInTheCheckDigits", tpCpfCnpj, -1, 0, "", false, "12ABC34501DEa5x",
+                   "12ABC34501DE5"},
+        TypingCase{"ChaveLettersOnlyInTheEmittersCnpj", tpChaveNFe, -1, 0, "", false,
+                   "a52060412abc34501dey35", "52060412ABC34501DE35"},
         TypingCase{"DataHoraFormsAsTyped", tpDataHora, -1, 0, "", false, "251220181430", "25/12/2018 14:30"},
         TypingCase{"StringTakesAnythingInUpperCase", tpString, -1, 0, "", false, "a,b.1/", "A,B.1/"},
         TypingCase{"TelefoneTakesAnything", tpTelefone, -1, 0, "", false, "(11) x", "(11) X"}),
@@ -371,7 +381,9 @@ TEST_P(PasteTest, RewritesTheClipboardForTheKind) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PasteTest,
     ::testing::Values(
-        PasteCase{"CodigoCutThenDigits", tpCodigo, 10, "(11) 98765-4321", "1198765", "1198765", nullptr},
+        // Cleaned before the cut: the digits of a value too long even then are cut from the digits.
+        PasteCase{"CodigoDigitsThenCut", tpCodigo, 10, "(11) 98765-4321", "1198765432", "1198765432",
+                  nullptr},
         PasteCase{"CepFormatted", tpCep, 9, "12345678", "12345-678", "12345-678", nullptr},
         PasteCase{"PlacaFormattedInUpperCase", tpPlaca, 8, "abc1234", "ABC-1234", "abc-1234", nullptr},
         PasteCase{"CpfValid", tpCpfCnpj, 14, "111.111.111-11", "111.111.111-11", "111.111.111-11", nullptr},
@@ -383,11 +395,79 @@ INSTANTIATE_TEST_SUITE_P(
                   "Data/Hora Inválida. Verifique!"},
         PasteCase{"ValorRefused", tpValor, 16, "12a", "", "12a", "Valor inválido. Verifique!"},
         PasteCase{"ValorAccepted", tpValor, 16, "1234,56", "1234,56", "1234,56", nullptr},
-        PasteCase{"ChaveWithSpacesRefusedAfterTheCut", tpChaveNFe, 44,
-                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0010", "",
-                  "351805123456780001995500100000000110", "Chave da nota fiscal inválida!"},
+        PasteCase{"ChaveWithSpacesTakenWhole", tpChaveNFe, 44,
+                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0010",
+                  "35180512345678000199550010000000011000000010",
+                  "35180512345678000199550010000000011000000010", nullptr},
+        PasteCase{"ChaveWithSpacesAndAWrongDigitRefused", tpChaveNFe, 44,
+                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0011", "",
+                  "35180512345678000199550010000000011000000011", "Chave da nota fiscal inválida!"},
+        // A value too long only with its separators is cleaned by the kind's rules, then taken whole.
+        PasteCase{"TelefoneMobileKeepsItsLastDigits", tpTelefone, 13, "(11) 98765-4321", "11987654321",
+                  "11987654321", nullptr},
+        PasteCase{"TelefoneLandlineKeepsItsLastDigit", tpTelefone, 13, "(11) 3333-4444", "1133334444",
+                  "1133334444", nullptr},
+        PasteCase{"CnpjLaidOutTakenWhole", tpCpfCnpj, 14, "11.222.333/0001-81", "11222333000181",
+                  "11222333000181", nullptr},
+        PasteCase{"CepWithBlanksTakenWhole", tpCep, 9, " 12.345-678 ", "12345-678", "12345-678", nullptr},
+        PasteCase{"DataHoraBlanksShrinkToOne", tpDataHora, 16, "25/12/2018   14:30", "25/12/2018 14:30",
+                  "25/12/2018 14:30", nullptr},
+        PasteCase{"NegativeValueKeepsItsSign", tpValor, 16, "  -1234567890,12  ", "-1234567890,12",
+                  "-1234567890,12", nullptr},
+        // Alphanumeric CNPJs and keys: letters in capitals, refused as a wrong number is.
+        PasteCase{"AlphaCnpjInLowerCase", tpCpfCnpj, 14, "12.abc.345/01de-35", "12ABC34501DE35",
+                  "12ABC34501DE35", nullptr},
+        PasteCase{"AlphaCnpjBare", tpCpfCnpj, 14, "12ABC34501DE35", "12ABC34501DE35", "12ABC34501DE35",
+                  nullptr},
+        PasteCase{"AlphaCnpjWrongDigitRefused", tpCpfCnpj, 14, "12.ABC.345/01DE-36", "", "12ABC34501DE36",
+                  "CPF/CNPJ inválido. Verifique!"},
+        PasteCase{"AlphaChaveInLowerCase", tpChaveNFe, 44, "52060412abc34501de35550120000007800267301612",
+                  "52060412ABC34501DE35550120000007800267301612",
+                  "52060412ABC34501DE35550120000007800267301612", nullptr},
+        PasteCase{"AlphaChaveOneLetterChangedRefused", tpChaveNFe, 44,
+                  "52060412ABD34501DE35550120000007800267301612", "",
+                  "52060412ABD34501DE35550120000007800267301612", "Chave da nota fiscal inválida!"},
+        // No line end stays in a single-line field.
+        PasteCase{"StringLineEndBecomesASpace", tpString, 0, "abc\r\ndef\r\n", "ABC DEF", "abc def", nullptr},
+        PasteCase{"StringInnerLineEndsThenCut", tpString, 5, "ab\ncd\nef", "AB CD", "ab cd", nullptr},
+        PasteCase{"ValorTrailingLineEnd", tpValor, 16, "12,5\r\n", "12,5", "12,5", nullptr},
+        PasteCase{"DataTrailingLineEnd", tpData, 10, "25/12/2018\r\n", "25/12/2018", "25/12/2018", nullptr},
         PasteCase{"StringUntouched", tpString, 0, "abc", "ABC", "abc", nullptr}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+
+// What the user reads once a pasted value has been taken and the field left.
+struct PasteLeaveCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    int decimais;
+    const char* clipboard;
+    const char* text;
+};
+
+class PasteLeaveTest : public KeloWindowTest, public ::testing::WithParamInterface<PasteLeaveCase> {};
+
+TEST_P(PasteLeaveTest, ShowsThePastedValueWhole) {
+    const PasteLeaveCase& c = GetParam();
+    edit->Configuracoes()->setTipoEdit(c.kind);
+    edit->Configuracoes()->setDecimais(c.decimais);
+    focus(edit);
+    QGuiApplication::clipboard()->setText(u(c.clipboard));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    leave();
+    EXPECT_EQ(edit->text(), u(c.text));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PasteLeaveTest,
+    ::testing::Values(PasteLeaveCase{"TelefoneMobile", tpTelefone, 0, "(11) 98765-4321", "(11)98765-4321"},
+                      PasteLeaveCase{"TelefoneLandline", tpTelefone, 0, "(11) 3333-4444", "(11) 3333-4444"},
+                      PasteLeaveCase{"CnpjLaidOut", tpCpfCnpj, 0, "11.222.333/0001-81", "11.222.333/0001-81"},
+                      PasteLeaveCase{"AlphaCnpj", tpCpfCnpj, 0, "12.abc.345/01de-35", "12.ABC.345/01DE-35"},
+                      PasteLeaveCase{"StringCell", tpString, 0, "ABC\r\nDEF", "ABC DEF"},
+                      PasteLeaveCase{"ValorCell", tpValor, 2, "12,5\r\n", "12,50"}),
+    [](const ::testing::TestParamInfo<PasteLeaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeloWindowTest, PasteFillsOnlyTheRoomLeft) {
     edit->Configuracoes()->setTipoEdit(tpString);
@@ -399,6 +479,113 @@ TEST_F(KeloWindowTest, PasteFillsOnlyTheRoomLeft) {
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Shift);
     EXPECT_EQ(edit->text(), u("ABCDXY"));
+}
+
+// ---- alphanumeric CNPJ and NF-e keys ----------------------------------------------------------------
+
+namespace {
+const char* const AlphaKey = "52060412ABC34501DE35550120000007800267301612";
+}
+
+TEST_F(KeloWindowTest, AnAlphanumericCnpjTypedOrPastedIsLaidOutInCapitals) {
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj);
+    focus(edit);
+    QTest::keyClicks(edit, u("12abc34501de35"));
+    leave();
+    EXPECT_EQ(edit->text(), u("12.ABC.345/01DE-35"));
+
+    // Entering shows the bare number again, letters and all; a paste over it is laid out on leaving.
+    focus(edit);
+    EXPECT_EQ(edit->selectedText(), u("12ABC34501DE35"));
+    QGuiApplication::clipboard()->setText(u("a1.b2c.3d4/e5f6-68"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    leave();
+    EXPECT_EQ(edit->text(), u("A1.B2C.3D4/E5F6-68"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(KeloWindowTest, ElevenCharactersWithALetterAreNoCpf) {
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj);
+    focus(edit);
+    QTest::keyClicks(edit, u("5299822472a"));
+    leave();
+    EXPECT_EQ(edit->text(), u("5299822472A")); // refused silently while leaving
+    focus(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{u("CPF/CNPJ inválido. Verifique!")});
+    EXPECT_FALSE(edit->IsEmpty());
+}
+
+TEST_F(KeloWindowTest, AnAlphanumericKeyTypedOrPastedIsKeptInCapitals) {
+    edit->Configuracoes()->setTipoEdit(tpChaveNFe);
+    focus(edit);
+    QTest::keyClicks(edit, u(AlphaKey).toLower());
+    leave();
+    EXPECT_EQ(edit->text(), u(AlphaKey));
+
+    edit->setCharCase(TKeloMaskEditBase::ecNormal); // the capitals come from the key's rules, not the case
+    edit->setText(QString());
+    focus(edit);
+    QGuiApplication::clipboard()->setText(u(AlphaKey).toLower());
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->text(), u(AlphaKey));
+    leave();
+    EXPECT_EQ(edit->text(), u(AlphaKey));
+    edit->setAsString(u(AlphaKey).toLower());
+    EXPECT_EQ(edit->text(), u(AlphaKey));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// ---- Enter in every kind ------------------------------------------------------------------------------
+
+struct EnterCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    int maxLength; // -1: the kind's default
+    const char* keys;
+};
+
+class EnterTest : public KeloWindowTest, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterTest, ReachesTheLineEditAfterValidating) {
+    const EnterCase& c = GetParam();
+    edit->Configuracoes()->setTipoEdit(c.kind);
+    if (c.maxLength >= 0)
+        edit->setMaxLength(c.maxLength);
+    QSignalSpy returned(edit, &QLineEdit::returnPressed);
+    QSignalSpy finished(edit, &QLineEdit::editingFinished);
+    focus(edit);
+    QTest::keyClicks(edit, u(c.keys));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(edit->Validou());
+    EXPECT_EQ(returned.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(returned.count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EnterTest,
+    ::testing::Values(EnterCase{"Codigo", tpCodigo, -1, "12"}, EnterCase{"Valor", tpValor, -1, "12"},
+                      EnterCase{"ChaveNFe", tpChaveNFe, -1, "52060433009911002506550120000007800267301615"},
+                      EnterCase{"CpfCnpj", tpCpfCnpj, -1, "11111111111"},
+                      EnterCase{"Cep", tpCep, -1, "12345678"}, EnterCase{"HoraNotFull", tpHora, 8, "1430"},
+                      EnterCase{"HoraFull", tpHora, -1, "1430"}, EnterCase{"Data", tpData, -1, "25122018"},
+                      EnterCase{"String", tpString, -1, "abc"}),
+    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeloWindowTest, AnEnterThatValidationRefusesGoesNoFurther) {
+    edit->Configuracoes()->setTipoEdit(tpCodigo);
+    edit->Configuracoes()->Requerido()->setRequerido(true);
+    edit->setText(u("0"));
+    QSignalSpy returned(edit, &QLineEdit::returnPressed);
+    focus(edit);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{u("Campo obrigatório. Favor preencher!")});
+    EXPECT_EQ(returned.count(), 0);
 }
 
 // ---- typed values ------------------------------------------------------------------------------
@@ -576,6 +763,48 @@ TEST_F(KeloWindowTest, AutomaticWidthCountsTheFormattersSeparators) {
     fifty->setFont(larger);
     EXPECT_GT(fifty->width(), before);
 }
+
+// A field filled to its length, laid out as it shows after leaving, with the widest letter where the
+// kind takes letters.
+struct WidthCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    const char* text;
+};
+
+class WidthTest : public KeloWindowTest, public ::testing::WithParamInterface<WidthCase> {};
+
+TEST_P(WidthTest, AFieldFilledToItsLengthShowsEveryCharacterInEveryStyle) {
+    const WidthCase& c = GetParam();
+    for (const QString& name : QStyleFactory::keys()) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+        edit->setStyle(style.get());
+        edit->Configuracoes()->setTipoEdit(c.kind);
+        edit->setText(u(c.text));
+        // A text wider than the text area scrolls to keep the caret in view: with the caret at the end
+        // its first characters are cut off, and the field looks different from the caret at the start.
+        edit->home(false);
+        const QImage start = edit->grab().toImage();
+        edit->end(false);
+        const QImage end = edit->grab().toImage();
+        EXPECT_TRUE(start == end) << "width " << edit->width();
+        edit->setStyle(nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WidthTest,
+    ::testing::Values(
+        WidthCase{"Codigo", tpCodigo, "9999999999"}, WidthCase{"CpfCnpj", tpCpfCnpj, "WW.WWW.WWW/WWWW-00"},
+        WidthCase{"Cep", tpCep, "00000-000"}, WidthCase{"Data", tpData, "25/12/2018"},
+        WidthCase{"Placa", tpPlaca, "WWW-0000"},
+        WidthCase{"String", tpString, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+        WidthCase{"Telefone", tpTelefone, "(11)98765-4321"}, WidthCase{"Valor", tpValor, "9999999999999,99"},
+        WidthCase{"Competencia", tpCompetencia, "12/2018"},
+        WidthCase{"ChaveNFe", tpChaveNFe, "520604WWWWWWWWWWWW35550120000007800267301612"},
+        WidthCase{"Hora", tpHora, "23:59"}, WidthCase{"DataHora", tpDataHora, "25/12/2018 23:59"}),
+    [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
 class ThrowingPart : public QWidget {
     Q_OBJECT
