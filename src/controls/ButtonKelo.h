@@ -115,7 +115,8 @@ public:
     /// exception from the action reaches the caller after that.
     virtual void Click();
 
-    /// The click action.
+    /// The click action. Mouse, Space, Enter, the accelerator and QAbstractButton::click() all reach it
+    /// through the guarded click; a failure raised on those event paths goes to the general error report.
     void setOnClick(std::function<void()> action) { fOnClick = std::move(action); }
 
     /// The enabled state the button takes after each click that ran.
