@@ -2,7 +2,7 @@
 
 #include "Error.h"
 #include "FormatSettings.h"
-#include "KeloEditBase.h"
+#include "KeloComponent.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
 

@@ -1,7 +1,9 @@
 #include "KeloBase.h"
 
 #include "DBEditKelo.h"
+#include "KeloComponent.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -78,6 +80,70 @@ TKeyEvent keyDownEvent(const QWidget* control) {
     if (const KeyDownEventFilter* filter = keyDownEventFilter(control))
         return filter->handler;
     return {};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Key preview
+
+namespace {
+
+/// Sees the key presses of the whole application and hands those meant for its window to the handler.
+class KeyPreviewFilter : public QObject {
+public:
+    KeyPreviewFilter(QWidget* window, TKeyEvent handler)
+        : QObject(window), fWindow(window), fHandler(std::move(handler)) {
+        setObjectName(QStringLiteral("KeyPreview"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (fDelivering || event->type() != QEvent::KeyPress || !watched->isWidgetType() || !fWindow)
+            return false;
+        auto* receiver = static_cast<QWidget*>(watched);
+        if (receiver->window() != fWindow)
+            return false;
+        // Once per key press: a key the control leaves is offered to its parents, each seen here again.
+        const QWidget* focused = QApplication::focusWidget();
+        if (focused ? receiver != focused : receiver != fWindow)
+            return false;
+
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        int key = keyEvent->key();
+        const int original = key;
+        try {
+            fHandler(fWindow, key, keyEvent->modifiers());
+        } catch (const relogio::Error& error) {
+            keyEvent->accept();
+            reportEventError(error);
+            return true;
+        }
+        if (key == original)
+            return false;
+        if (key != 0) {
+            QKeyEvent replaced(QEvent::KeyPress, key, keyEvent->modifiers());
+            fDelivering = true;
+            struct Reset {
+                bool& flag;
+                ~Reset() { flag = false; }
+            } reset{fDelivering};
+            QCoreApplication::sendEvent(receiver, &replaced);
+        }
+        keyEvent->accept();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> fWindow;
+    TKeyEvent fHandler;
+    bool fDelivering = false;
+};
+
+} // namespace
+
+void installKeyPreview(QWidget* window, TKeyEvent handler) {
+    if (window && handler)
+        new KeyPreviewFilter(window, std::move(handler));
 }
 
 // ---------------------------------------------------------------------------------------------------

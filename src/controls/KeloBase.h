@@ -25,6 +25,12 @@ void setKeyDownEvent(QWidget* control, TKeyEvent handler);
 /// The key-down event attached to `control`; empty when none is.
 TKeyEvent keyDownEvent(const QWidget* control);
 
+/// Gives `window` a key preview: every key press meant for a control of the window (or for the window
+/// itself when no control has the focus) first goes to `handler`, with the window as sender. A key the
+/// handler sets to 0 goes no further; a key it changes reaches the control as the new key. A failure
+/// the handler raises goes to the general error report and consumes the key. Lives as long as the window.
+void installKeyPreview(QWidget* window, TKeyEvent handler);
+
 // ---------------------------------------------------------------------------------------------------
 // Settings objects of the data-aware edit.
 
