@@ -1,9 +1,139 @@
+// The adjustment command and the completion check of the database alignment.
 #include "Principal.h"
+
+#include "AlignmentWorker.h"
+#include "ApplicationFolder.h"
+#include "DateTime.h"
+#include "Dialogs.h"
+#include "Error.h"
+#include "KeloComboBox.h"
+#include "KeloEditLabel.h"
+#include "Privileges.h"
+#include "ProcessRunner.h"
+#include "QueryHelpers.h"
+#include "ZoneInstall.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 namespace relogio::app {
 
-void TFPrincipal::btAjustaHorarioClick() {}
+namespace {
+const QString Informacao = QStringLiteral("Informação");
+}
 
-void TFPrincipal::VerificaHorarios() {}
+platform::TimeZoneInformation TFPrincipal::BuildTimeZoneInformation(const TMyTZI& zone) const {
+    return buildTimeZoneInformation(zone);
+}
+
+platform::DynamicTimeZoneInformation TFPrincipal::BuildDynamicTimeZoneInformation(const TMyTZI& zone) const {
+    return buildDynamicTimeZoneInformation(zone);
+}
+
+void TFPrincipal::btAjustaHorarioClick() {
+    // 1. The registry script, run hidden and waited for; its outcome is not looked at.
+    const std::u16string script = services::applicationFolder(fHost) + u"reg.bat";
+    const QByteArray text = registryScript();
+    if (!fHost.files().replaceFile(script, text.toStdString()))
+        throw Error(QStringLiteral("%1: %2").arg(
+            QString::fromStdU16String(script),
+            QString::fromStdU16String(fHost.errors().errorText(fHost.errors().lastError()))));
+    services::runProcess(fHost, services::quotedCommandLine(script), platform::ShowHidden, true,
+                         [] { QCoreApplication::processEvents(); });
+    fHost.files().deleteFile(script);
+
+    // 2. and 3. The chosen zone, read whole from the registry.
+    const int index = cbFusoHorario->currentIndex();
+    const TInfoTimeZone* chosen = infoTimeZone(*cbFusoHorario, index);
+    if (!chosen)
+        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+    TMyTZI zone;
+    // An unreadable key would install a zone with bias 0 and no names: install nothing instead.
+    if (!ReadRegistryTZI(chosen->StandardName(), zone))
+        throw Error(
+            QStringLiteral("Não foi possível ler o fuso horário \"%1\" do registro do Windows. O fuso "
+                           "horário e o relógio do micro não foram alterados.")
+                .arg(chosen->StandardName()));
+
+    // 4. to 7. The zone, with its daylight saving cleared.
+    const platform::TimeZoneInformation information = BuildTimeZoneInformation(zone);
+    const platform::DynamicTimeZoneInformation dynamic = BuildDynamicTimeZoneInformation(zone);
+    try {
+        fHost.clock().setTimeZoneInformation(information);
+    } catch (const std::exception&) {
+    }
+    try {
+        if (fHost.clock().windowsMajorVersion() >= 6)
+            services::setPrivilege(fHost, QStringLiteral("SeTimeZonePrivilege"), true);
+        services::setPrivilege(fHost, QStringLiteral("SeSystemtimePrivilege"), true);
+        fHost.clock().setDynamicTimeZoneInformation(dynamic);
+    } catch (const std::exception&) {
+    }
+    fHost.clock().broadcastSettingChange();
+
+    // 8. The clock, from the typed local time.
+    const TDateTime typed = edHora->AsTime();
+    fHost.clock().setSystemTime(newSystemTime(fHost.clock().systemTime(), typed, dynamic.bias));
+
+    // 9. to 12.
+    if (!fServidor)
+        return;
+    VerificaHorarios(nullptr);
+    if (fEncerrando)
+        return;
+    dialogs().showMessage(
+        Informacao,
+        QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO BANCO DE DADOS "
+                       "SERÃO ENCERRADAS."),
+        MessageIcon::Information);
+    fFusoHorario = TFusoHorario::fhNenhum;
+    iniciaAlinhamento();
+}
+
+void TFPrincipal::iniciaAlinhamento() {
+    AlignmentTarget target;
+    target.host = &fHost;
+    target.window = this;
+    target.button = btAjustaHorario;
+    target.timer = tiHora;
+    target.machineLabel = lbHorarioMicro;
+    target.databaseLabel = lbHorarioBanco;
+    target.computer = fComputador;
+    target.service = fServicoPGSQL;
+    target.fusoHorario = &fFusoHorario;
+    target.pause = fPausaAlinhamento;
+    auto* worker = new AlignmentWorker(std::move(target));
+    oThread = worker;
+    connect(worker, &QThread::finished, this, [this, worker] { VerificaHorarios(worker); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void TFPrincipal::VerificaHorarios() {
+    VerificaHorarios(nullptr);
+}
+
+void TFPrincipal::VerificaHorarios(QThread* worker) {
+    bool agree = false;
+    if (worker) {
+        // After a run the database may be unreachable; that only means the clocks are not known to agree.
+        try {
+            agree = clocksAgree(fHost);
+        } catch (const std::exception&) {
+        }
+    } else {
+        agree = clocksAgree(fHost);
+    }
+    if (!agree)
+        return;
+    dialogs().showMessage(Informacao,
+                          worker ? QStringLiteral("Operação executada com sucesso.")
+                                 : QStringLiteral("Horários já estão iguais, sistema será finalizado."),
+                          MessageIcon::Information);
+    fEncerrando = true;
+    endProcess(0);
+}
 
 } // namespace relogio::app

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "FusoHorario.h"
+#include "Host.h"
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <functional>
+
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace relogio::app {
+
+/// What the alignment works on: the window's controls and fields, which it touches only through steps
+/// handed to the window's thread.
+struct AlignmentTarget {
+    platform::Host* host = nullptr;
+    QWidget* window = nullptr; ///< the hand-overs run on its thread
+    QWidget* button = nullptr;
+    QTimer* timer = nullptr;
+    QLabel* machineLabel = nullptr;
+    QLabel* databaseLabel = nullptr;
+    QString computer;
+    QString service;
+    TFusoHorario* fusoHorario = nullptr; ///< advanced by the worker alone while it runs
+    /// The pause between two candidates; tests hand in a shorter one.
+    std::function<void(std::uint32_t milliseconds)> pause;
+};
+
+/// The pause between two candidates.
+inline constexpr std::uint32_t PausaEntreCandidatos = 2000;
+/// The backup service, stopped while the database is and started again at the end.
+inline const QString ServicoBackup = QStringLiteral("SrvBackupKelo");
+
+/// One alignment run: stops the database service, writes one candidate timezone line after another
+/// into its configuration file, restarts it and compares the clocks to the minute, until they agree or
+/// the candidates run out. A run that ends without agreement puts the original line back and leaves
+/// the database and the backup service running. Everything that touches a control, the connection or
+/// the file runs on the window's thread while the worker waits; a failure there is raised again here.
+class AlignmentWorker : public QThread {
+    Q_OBJECT
+
+public:
+    explicit AlignmentWorker(AlignmentTarget target, QObject* parent = nullptr);
+
+protected:
+    void run() override;
+
+private:
+    void handOver(const std::function<void()>& step);
+    bool timezoneComesFromTheFile();
+    bool tryCandidates();
+    void restore(const QString& reason);
+    void saveConfiguration(const QByteArray& bytes);
+
+    AlignmentTarget t_;
+    QString path_;
+    QByteArray original_; ///< the file as it was before this run's first write
+    bool written_ = false;
+    bool backupMade_ = false;
+};
+
+/// The machine's and the database's clocks agree to the minute: the database's "HH:NN" equals the
+/// machine's read just before or just after it, so a minute boundary between the readings does not
+/// count as a difference. Raises what reading the database clock raises.
+bool clocksAgree(platform::Host& host);
+
+/// Ends the program with the exit code (the message loop ends, then the process); tests replace it.
+void endProcess(int code);
+void setProcessEnd(std::function<void(int)> end);
+
+} // namespace relogio::app

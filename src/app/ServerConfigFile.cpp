@@ -1,0 +1,112 @@
+#include "ServerConfigFile.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace relogio::app {
+
+QString serverConfigFilePath(const QString& programFolder, QChar delimiter) {
+    QString folder = programFolder;
+    if (!folder.endsWith(delimiter))
+        folder += delimiter;
+    folder.remove(QStringLiteral("control") + delimiter, Qt::CaseInsensitive);
+    return folder + QStringLiteral("PostgreSQL") + delimiter + QStringLiteral("data") + delimiter +
+           QStringLiteral("postgresql.conf");
+}
+
+bool isTimezoneLine(const QString& line) {
+    const qsizetype at = QLocale().toLower(line).indexOf(QStringLiteral("timezone = "));
+    return at == 0 || at == 1;
+}
+
+ServerConfigText::ServerConfigText(const QByteArray& bytes) {
+    QByteArray body = bytes;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        encoding_ = Encoding::Utf8;
+        byteOrderMark_ = bytes.left(3);
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        encoding_ = Encoding::Utf16LE;
+        byteOrderMark_ = bytes.left(2);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        encoding_ = Encoding::Utf16BE;
+        byteOrderMark_ = bytes.left(2);
+    }
+    body.remove(0, byteOrderMark_.size());
+
+    // Line ends are looked for unit by unit, so that a byte 0x0A inside a UTF-16 character is not one.
+    const int width = encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE ? 2 : 1;
+    const auto unit = [&](qsizetype at) -> char16_t {
+        if (width == 1)
+            return static_cast<unsigned char>(body[at]);
+        const auto first = static_cast<unsigned char>(body[at]);
+        const auto second = static_cast<unsigned char>(body[at + 1]);
+        return encoding_ == Encoding::Utf16LE ? char16_t(first | second << 8) : char16_t(first << 8 | second);
+    };
+    const qsizetype usable = body.size() - body.size() % width;
+    qsizetype start = 0;
+    qsizetype at = 0;
+    while (at < usable) {
+        const char16_t c = unit(at);
+        if (c != u'\r' && c != u'\n') {
+            at += width;
+            continue;
+        }
+        qsizetype next = at + width;
+        if (c == u'\r' && next < usable && unit(next) == u'\n')
+            next += width;
+        lines_.push_back({body.mid(start, at - start), body.mid(at, next - at)});
+        start = at = next;
+    }
+    if (start < body.size())
+        lines_.push_back({body.mid(start), {}});
+}
+
+QString ServerConfigText::decode(const QByteArray& text) const {
+    switch (encoding_) {
+    case Encoding::Utf8: return QString::fromUtf8(text);
+    case Encoding::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE).decode(text);
+    case Encoding::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE).decode(text);
+    case Encoding::CodePage: break;
+    }
+    return QStringDecoder("windows-1252").decode(text);
+}
+
+QByteArray ServerConfigText::encode(const QString& text) const {
+    switch (encoding_) {
+    case Encoding::Utf8: return text.toUtf8();
+    case Encoding::Utf16LE: return QStringEncoder(QStringEncoder::Utf16LE).encode(text);
+    case Encoding::Utf16BE: return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
+    case Encoding::CodePage: break;
+    }
+    return QStringEncoder("windows-1252").encode(text);
+}
+
+int ServerConfigText::firstTimezoneLine() const {
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (isTimezoneLine(decode(lines_[i].text)))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool ServerConfigText::replaceTimezoneLine(const QString& line) {
+    const int index = firstTimezoneLine();
+    if (index < 0)
+        return false;
+    lines_[static_cast<std::size_t>(index)].text = encode(line);
+    return true;
+}
+
+QString ServerConfigText::timezoneLine() const {
+    const int index = firstTimezoneLine();
+    return index < 0 ? QString() : decode(lines_[static_cast<std::size_t>(index)].text);
+}
+
+QByteArray ServerConfigText::bytes() const {
+    QByteArray result = byteOrderMark_;
+    for (const auto& line : lines_)
+        result += line.text + line.end;
+    return result;
+}
+
+} // namespace relogio::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace relogio::app {
+
+/// The database server's configuration file beside the program: the program's folder (ending in its
+/// delimiter) with every "control" + delimiter taken out, letter case ignored, followed by
+/// PostgreSQL, data and postgresql.conf joined with the same delimiter.
+QString serverConfigFilePath(const QString& programFolder, QChar delimiter);
+
+/// Whether a line of the configuration file is the one whose setting the alignment rewrites: its
+/// lower-cased copy holds "timezone = " first at its first or second character.
+bool isTimezoneLine(const QString& line);
+
+/// The configuration file as lines, each kept as the bytes it was read as, so that writing it back
+/// changes nothing but the one line replaced: its encoding comes from its byte-order mark (UTF-8,
+/// UTF-16 LE or BE), else the system's code page (Windows-1252); CR, LF and CR LF end a line, and each
+/// line keeps its own end.
+class ServerConfigText {
+public:
+    explicit ServerConfigText(const QByteArray& bytes);
+
+    /// Replaces the first timezone line by `line`, keeping its line end; false, changing nothing, when
+    /// the file has none.
+    bool replaceTimezoneLine(const QString& line);
+    /// The text of the first timezone line; null when there is none.
+    QString timezoneLine() const;
+    /// The lines as the file's bytes, with the byte-order mark it was read with.
+    QByteArray bytes() const;
+
+private:
+    enum class Encoding { CodePage, Utf8, Utf16LE, Utf16BE };
+    struct Line {
+        QByteArray text;
+        QByteArray end;
+    };
+    QString decode(const QByteArray& text) const;
+    QByteArray encode(const QString& text) const;
+    int firstTimezoneLine() const;
+
+    Encoding encoding_ = Encoding::CodePage;
+    QByteArray byteOrderMark_;
+    std::vector<Line> lines_;
+};
+
+} // namespace relogio::app
