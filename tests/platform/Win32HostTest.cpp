@@ -3,12 +3,14 @@
 #include "ApplicationFolder.h"
 #include "ProcessRunner.h"
 
+#include <sddl.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace relogio::platform {
 namespace {
@@ -59,6 +61,44 @@ TEST_P(RunProcessStartup, GivesTheShowValueAndANewConsole) {
 INSTANTIATE_TEST_SUITE_P(ShowValues, RunProcessStartup,
                          ::testing::Values(StartupCase{SW_HIDE, 0x30000 | SW_HIDE},
                                            StartupCase{SW_SHOWMINNOACTIVE, 0x30000 | SW_SHOWMINNOACTIVE}));
+
+// The access rights of a file as a security descriptor string, or empty when they cannot be read.
+std::wstring accessRights(const std::filesystem::path& file) {
+    DWORD needed = 0;
+    GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<BYTE> descriptor(needed);
+    if (!needed ||
+        !GetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed))
+        return {};
+    wchar_t* text = nullptr;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                              DACL_SECURITY_INFORMATION, &text, nullptr))
+        return {};
+    std::wstring result(text);
+    LocalFree(text);
+    return result;
+}
+
+TEST(Win32Host, ReplacedFileKeepsItsAccessRights) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("relogio rights " + std::to_string(GetCurrentProcessId()) + ".conf");
+    std::ofstream(file) << "timezone = 'Etc/UTC'\r\n";
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FR;;;BU)",
+                                                                     SDDL_REVISION_1, &wanted, nullptr));
+    ASSERT_TRUE(SetFileSecurityW(file.c_str(), DACL_SECURITY_INFORMATION, wanted));
+    LocalFree(wanted);
+    const std::wstring before = accessRights(file);
+    if (before.find(L"FR;;;BU") == std::wstring::npos) {
+        std::filesystem::remove(file);
+        GTEST_SKIP() << "this system does not keep the access rights set on a file (Wine keeps none)";
+    }
+
+    Host host = makeWin32Host();
+    ASSERT_TRUE(host.files().replaceFile(file.u16string(), "timezone = '03:00'\r\n"));
+    EXPECT_EQ(accessRights(file), before);
+    std::filesystem::remove(file);
+}
 
 } // namespace
 } // namespace relogio::platform
