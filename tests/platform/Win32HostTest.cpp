@@ -3,8 +3,9 @@
 #include "ApplicationFolder.h"
 #include "ProcessRunner.h"
 
-#include <sddl.h>
 #include <windows.h>
+
+#include <sddl.h> // after windows.h, which it needs
 
 #include <gtest/gtest.h>
 
