@@ -1,10 +1,12 @@
 #include "Principal.h"
 
+#include "ButtonKelo.h"
 #include "Connection.h"
 #include "DateTime.h"
 #include "GeneralErrorReport.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
+#include "KeloTeclas.h"
 #include "QueryHelpers.h"
 #include "ServerRole.h"
 
@@ -14,7 +16,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -121,12 +122,23 @@ void TFPrincipal::buildControls() {
     lbHorarioBanco->setGeometry(11, 53, 454, 42);
     lbHorarioBanco->setAlignment(Qt::AlignCenter);
 
-    btAjustaHorario = new QPushButton(QStringLiteral("Ajusta horário do banco de dados"), pnBotao);
+    btAjustaHorario = new kelo::TButtonKelo(pnBotao);
     btAjustaHorario->setObjectName(QStringLiteral("btAjustaHorario"));
+    btAjustaHorario->setText(QStringLiteral("Ajusta horário do banco de dados"));
     btAjustaHorario->setGeometry(165, 5, 146, 49);
     btAjustaHorario->setCursor(Qt::PointingHandCursor);
-    btAjustaHorario->setFocusPolicy(Qt::StrongFocus);
-    connect(btAjustaHorario, &QPushButton::clicked, this, [this] { btAjustaHorarioClick(); });
+    btAjustaHorario->setTabStop(true);
+    kelo::TGlowButtonAppearance& look = *btAjustaHorario->Appearance();
+    look.ColorChecked = look.ColorDown = 16111818;
+    look.ColorCheckedTo = look.ColorDownTo = 16367008;
+    look.ColorHot = 16117985;
+    look.ColorHotTo = 16372402;
+    look.ColorMirrorHot = 16107693;
+    look.ColorMirrorHotTo = 16775412;
+    look.ColorMirrorDown = look.ColorMirrorChecked = 16102556;
+    look.ColorMirrorDownTo = look.ColorMirrorCheckedTo = 16768988;
+    look.ColorMirrorDisabled = look.ColorMirrorDisabledTo = 11974326;
+    btAjustaHorario->setOnClick([this] { btAjustaHorarioClick(); });
 
     lbMensagem = makeLabel(pnMensagem, QStringLiteral("lbMensagem"), Warning, 13);
     lbMensagem->setGeometry(10, 0, ClientWidth - 20, 97);
@@ -155,16 +167,50 @@ void TFPrincipal::buildControls() {
 
     setTabOrder(cbFusoHorario, edHora);
     setTabOrder(edHora, btAjustaHorario);
+    layout->activate();
 }
 
-void TFPrincipal::installKeyPreview() {}
+void TFPrincipal::installKeyPreview() {
+    // The window sees each key press before the control it is meant for. Key presses a control ignores
+    // travel on to its parents, so only the controls that take the focus are watched (and the window
+    // itself, for the keys it gets while none of them has the focus): each key press is previewed once.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->window() == this && child->focusPolicy() != Qt::NoFocus)
+            child->installEventFilter(this);
+    }
+}
 
 bool TFPrincipal::eventFilter(QObject* watched, QEvent* event) {
-    return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    if (watched == this && focusWidget() && focusWidget() != this)
+        return false; // already previewed on its way to the focused control
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    int key = keyEvent->key();
+    FormKeyDown(watched, key, keyEvent->modifiers());
+    // A cleared key is consumed: the control never sees it.
+    return key == 0;
+}
+
+// The outer height counts the frame and title bar, which the window system tells only once the window
+// exists (some only after it is shown): the client height follows whenever the frame may have changed.
+void TFPrincipal::fitOuterHeight() {
+    if (fOuterHeight == 0)
+        return;
+    const int frame = frameGeometry().height() - geometry().height();
+    if (height() != fOuterHeight - frame)
+        setFixedSize(ClientWidth, fOuterHeight - frame);
+}
+
+void TFPrincipal::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitOuterHeight();
 }
 
 void TFPrincipal::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    fitOuterHeight();
     if (!fCentred && isWindow()) {
         fCentred = true;
         if (const QScreen* screen = this->screen()) {
@@ -200,7 +246,9 @@ bool TFPrincipal::ReadRegistryTZI(const QString& keyName, TMyTZI& zone) {
     return readRegistryTZI(fHost.registry(), keyName, zone);
 }
 
-void TFPrincipal::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
+void TFPrincipal::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+    services::handleNavigationKey(sender, key, shift);
+}
 
 void TFPrincipal::tiHoraTimer(QObject*) {
     tiHora->stop();
@@ -225,14 +273,12 @@ void TFPrincipal::applyWorkstationLayout() {
     btAjustaHorario->setText(QStringLiteral("Ajustar fuso horário"));
     pnMensagem->hide();
     pnHorarios->hide();
-    // The outer height counts the frame and title bar, which the window system knows once the window
-    // exists; without a frame (offscreen, no window manager) the client takes the whole height.
-    const int outer = pnFusoHorario->height() + pnBotao->height() + 40;
-    const int frame = frameGeometry().height() - geometry().height();
-    setFixedSize(ClientWidth, outer - frame);
+    fOuterHeight = pnFusoHorario->height() + pnBotao->height() + 40;
+    fitOuterHeight();
     pnFusoHorario->setMinimumHeight(0);
     pnFusoHorario->setMaximumHeight(QWIDGETSIZE_MAX);
     static_cast<QVBoxLayout*>(layout())->setStretchFactor(pnFusoHorario, 1);
+    layout()->activate();
 }
 
 } // namespace relogio::app

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ButtonKelo.h"
 #include "Database.h"
 #include "FusoHorario.h"
 #include "Host.h"
+#include "KeloComboBox.h"
+#include "KeloEditLabel.h"
 #include "TimeZoneCatalogue.h"
 
 #include <QPointer>
@@ -13,13 +16,7 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
 class QTimer;
-
-namespace kelo {
-class TKeloComboBox;
-class TKeloEditLabel;
-} // namespace kelo
 
 namespace relogio::app {
 
@@ -38,7 +35,7 @@ public:
     QTimer* tiHora = nullptr;
     QLabel* lbHorarioMicro = nullptr;
     QLabel* lbHorarioBanco = nullptr;
-    QPushButton* btAjustaHorario = nullptr;
+    kelo::TButtonKelo* btAjustaHorario = nullptr;
     QLabel* lbMensagem = nullptr;
     kelo::TKeloComboBox* cbFusoHorario = nullptr;
     services::Query TMP{nullptr};
@@ -66,11 +63,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildControls();
     void installKeyPreview();
     void applyWorkstationLayout();
+    void fitOuterHeight();
 
     /// The completion check of the alignment.
     void VerificaHorarios();
@@ -79,6 +78,7 @@ private:
 
     platform::Host& fHost;
     bool fCentred = false;
+    int fOuterHeight = 0; ///< the outer height the layout asks for; 0: the design's client size
 
     TFusoHorario fFusoHorario = TFusoHorario::fhNenhum;
     QString fComputador;

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -40,15 +41,18 @@ protected:
     void writeClock(const QByteArray& standardName) {
         writeHostFile(QStringLiteral("clock.ini"), "[TimeZone]\nStandardName=" + standardName + "\n");
     }
-    /// config.ini beside the program, pointing at the test cluster (its password through the password file).
+    /// config.ini beside the program, pointing at the test cluster; the password is in a password file of
+    /// its own that fits any port, so that a proxy in front of the cluster is reached the same way.
     void writeConfig() {
+        const QString passwords =
+            writeFile(QStringLiteral("senha.pgpass"), ("*:*:*:" + user + ":" + password + "\n").toUtf8());
+        QFile::setPermissions(passwords, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         writeFile(
             QStringLiteral("config.ini"),
             QStringLiteral("[Comunicacao]\r\nHost=%1\r\nPorta=%2\r\nNomeBase=control\r\nEncoding=UTF8\r\n"
-                           "ArquivoSenha=%3\r\n")
+                           "ArquivoSenha=senha.pgpass\r\n")
                 .arg(host)
                 .arg(port)
-                .arg(passwordFile)
                 .toUtf8());
     }
     /// The same, at another port (a proxy in front of the cluster).

@@ -1,0 +1,135 @@
+// The window without a database: a start without config.ini, and the key preview.
+#include "Principal.h"
+#include "ButtonKelo.h"
+#include "Connection.h"
+#include "KeloComboBox.h"
+#include "KeloEditLabel.h"
+#include "RecordingDialogs.h"
+#include "TestHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace relogio;
+using namespace relogio::app;
+
+namespace {
+
+class PrincipalWithoutDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        host = std::make_unique<platform::Host>(relogio::testing::emulatedHostWithProgramFile(
+            QDir(folder.path()).filePath("host").toStdString(),
+            QDir(folder.path()).filePath("relogio.exe").toStdString()));
+        services::setHost(host.get());
+        window = std::make_unique<TFPrincipal>(*host);
+    }
+    void TearDown() override {
+        window.reset();
+        services::releaseDatabaseConnectionForTests();
+        services::setHost(nullptr);
+    }
+
+    QTemporaryDir folder;
+    relogio::testing::RecordingDialogs dialogs;
+    std::unique_ptr<platform::Host> host;
+    std::unique_ptr<TFPrincipal> window;
+};
+
+TEST_F(PrincipalWithoutDatabase, AMissingConfigFileGivesOneErrorBoxAndTheDesignLook) {
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QString::fromUtf8("Arquivo de inicialização não encontrado. Verifique!!! ") +
+                  QDir::toNativeSeparators(folder.path()) + QDir::separator() + "config.ini");
+    EXPECT_EQ(dialogs.messages[0].caption, applicationTitle());
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Error);
+
+    EXPECT_EQ(window->windowTitle(), "Principal");
+    EXPECT_EQ(window->btAjustaHorario->text(), QString::fromUtf8("Ajusta horário do banco de dados"));
+    for (QFrame* panel : {window->pnMensagem, window->pnFusoHorario, window->pnHorarios, window->pnBotao})
+        EXPECT_FALSE(panel->isHidden()) << panel->objectName().toStdString();
+    EXPECT_FALSE(window->tiHora->isActive());
+    EXPECT_EQ(window->cbFusoHorario->count(), 0);
+    EXPECT_EQ(window->lbHorarioMicro->text(), QString::fromUtf8("Horário do micro:"));
+    EXPECT_EQ(window->lbHorarioBanco->text(), QString::fromUtf8("Horário do banco de dados:"));
+    EXPECT_EQ(window->computador(), "");
+    EXPECT_EQ(window->size(), QSize(476, 337));
+}
+
+TEST_F(PrincipalWithoutDatabase, TheDesignMatchesTheTable) {
+    EXPECT_EQ(window->font().pixelSize(), 13);
+    EXPECT_EQ(window->tiHora->interval(), 1000);
+    EXPECT_EQ(window->pnMensagem->height(), 97);
+    EXPECT_EQ(window->pnFusoHorario->height(), 78);
+    EXPECT_EQ(window->pnBotao->height(), 58);
+    EXPECT_EQ(window->pnHorarios->height(), 104);
+    EXPECT_EQ(window->lbHorarioMicro->geometry(), QRect(11, 8, 454, 42));
+    EXPECT_EQ(window->lbHorarioBanco->geometry(), QRect(11, 53, 454, 42));
+    EXPECT_EQ(window->lbHorarioMicro->font().pixelSize(), 16);
+    EXPECT_EQ(window->btAjustaHorario->geometry(), QRect(165, 5, 146, 49));
+    EXPECT_EQ(window->edHora->geometry(), QRect(207, 53, 62, 22));
+    EXPECT_EQ(window->edHora->MaxLength(), 8);
+    EXPECT_EQ(window->cbFusoHorario->geometry().topLeft(), QPoint(10, 25));
+    EXPECT_EQ(window->cbFusoHorario->width(), 456);
+    EXPECT_EQ(window->edHora->CaptionLabel()->LabelCaption()->text(), "Nova hora do computador:");
+    EXPECT_EQ(window->cbFusoHorario->CaptionLabel()->LabelCaption()->text(),
+              QString::fromUtf8("Selecione o novo fuso horário do computador"));
+    EXPECT_TRUE(window->lbMensagem->font().bold());
+
+    const QString warning = window->lbMensagem->text();
+    const QString first = QString::fromUtf8(
+        "AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO BANCO DE DADOS SERÃO ENCERRADAS.");
+    const QString second = QString::fromUtf8("ANTES DE EXECUTAR CERTIFIQUE-SE QUE A HORA E O FUSO HORÁRIO DO "
+                                             "SISTEMA OPERACIONAL ESTEJAM CORRETOS");
+    EXPECT_EQ(warning, first + QString(168, u' ') + second);
+
+    // Tab order: the zone list, the time field, the button.
+    const auto nextTabStop = [](QWidget* widget) {
+        QWidget* next = widget->nextInFocusChain();
+        while (next && next != widget && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextTabStop(window->cbFusoHorario), window->edHora);
+    EXPECT_EQ(nextTabStop(window->edHora), window->btAjustaHorario);
+}
+
+struct NavigationCase {
+    const char* label;
+    const char* from;
+    Qt::Key key;
+    const char* to;
+};
+
+class KeyPreview : public PrincipalWithoutDatabase, public ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(KeyPreview, HandsEveryKeyToTheNavigation) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* from = window->findChild<QWidget*>(GetParam().from);
+    ASSERT_NE(from, nullptr);
+    from->setFocus();
+    QTest::keyClick(from, GetParam().key);
+    QApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName().toStdString(), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyPreview,
+    ::testing::Values(NavigationCase{"enterInTimeField", "edHora", Qt::Key_Return, "btAjustaHorario"},
+                      NavigationCase{"downInTimeField", "edHora", Qt::Key_Down, "btAjustaHorario"},
+                      NavigationCase{"upInTimeField", "edHora", Qt::Key_Up, "cbFusoHorario"},
+                      NavigationCase{"enterInZoneList", "cbFusoHorario", Qt::Key_Return, "edHora"},
+                      NavigationCase{"escapeIsLeftAlone", "edHora", Qt::Key_Escape, "edHora"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
