@@ -68,6 +68,11 @@ AlignmentWorker::AlignmentWorker(AlignmentTarget target, QObject* parent)
         t_.pause = [host = t_.host](std::uint32_t milliseconds) { host->sleeper().sleep(milliseconds); };
 }
 
+void AlignmentWorker::showNotice(const QString& text) {
+    t_.machineLabel->setText(text);
+    emit notice(text);
+}
+
 void AlignmentWorker::handOver(const std::function<void()>& step) {
     std::exception_ptr failure;
     QMetaObject::invokeMethod(
@@ -118,7 +123,7 @@ bool AlignmentWorker::timezoneComesFromTheFile() {
         source == QLatin1String("default"))
         return true;
     handOver([this, source] {
-        t_.machineLabel->setText(
+        showNotice(
             QStringLiteral("O fuso horário do banco de dados é definido em \"%1\", não no postgresql.conf. "
                            "Nada foi alterado.")
                 .arg(source));
@@ -151,7 +156,7 @@ bool AlignmentWorker::tryCandidates() {
         handOver([this] {
             t_.button->setEnabled(false);
             t_.timer->stop();
-            t_.machineLabel->setText(QStringLiteral("Parando banco de dados... Aguarde"));
+            showNotice(QStringLiteral("Parando banco de dados... Aguarde"));
             t_.databaseLabel->clear();
             t_.databaseLabel->hide();
             if (auto* connection = services::databaseConnection())
@@ -160,14 +165,12 @@ bool AlignmentWorker::tryCandidates() {
         services::serviceStop(host, computer, ServicoBackup.toStdU16String());
         if (!services::serviceStop(host, computer, service)) {
             handOver([this] {
-                t_.machineLabel->setText(
-                    QStringLiteral("Você não tem permissão para acessar essa opção. Entre em "
-                                   "contato com o administrador do seu servidor"));
+                showNotice(QStringLiteral("Você não tem permissão para acessar essa opção. Entre em "
+                                          "contato com o administrador do seu servidor"));
             });
         } else {
             handOver([this] {
-                t_.machineLabel->setText(
-                    QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde"));
+                showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde"));
             });
             const char16_t delimiter = host.paths().delimiter();
             const QString folder =
@@ -185,13 +188,11 @@ bool AlignmentWorker::tryCandidates() {
                 const QByteArray changed = text.bytes();
                 handOver([this, changed] { saveConfiguration(changed); });
             }
-            handOver(
-                [this] { t_.machineLabel->setText(QStringLiteral("Iniciando banco de dados... Aguarde")); });
+            handOver([this] { showNotice(QStringLiteral("Iniciando banco de dados... Aguarde")); });
             if (!services::serviceStart(host, computer, service)) {
                 handOver([this] {
-                    t_.machineLabel->setText(
-                        QStringLiteral("Não foi possível iniciar o serviço do banco de dados, "
-                                       "tente iniciar manualmente... Aguarde"));
+                    showNotice(QStringLiteral("Não foi possível iniciar o serviço do banco de dados, "
+                                              "tente iniciar manualmente... Aguarde"));
                 });
             } else {
                 handOver([this] {
@@ -245,7 +246,7 @@ void AlignmentWorker::restore(const QString& reason) {
 
     attempt([&] {
         handOver([this] {
-            t_.machineLabel->setText(QStringLiteral("Restaurando a configuração original... Aguarde"));
+            showNotice(QStringLiteral("Restaurando a configuração original... Aguarde"));
             if (auto* connection = services::databaseConnection())
                 connection->setConnected(false);
         });
@@ -282,7 +283,7 @@ void AlignmentWorker::restore(const QString& reason) {
             t_.databaseLabel->show();
             t_.timer->start();
             t_.button->setEnabled(true);
-            t_.machineLabel->setText(outcome);
+            showNotice(outcome);
             // The clock tick takes the label back within a second: the box keeps the outcome in view.
             dialogs().showMessage(Informacao, outcome, MessageIcon::Information);
         });

@@ -46,11 +46,16 @@ class AlignmentWorker : public QThread {
 public:
     explicit AlignmentWorker(AlignmentTarget target, QObject* parent = nullptr);
 
+signals:
+    /// A progress or outcome text, as lbHorarioMicro has just shown it (on the window's thread).
+    void notice(const QString& text);
+
 protected:
     void run() override;
 
 private:
     void handOver(const std::function<void()>& step);
+    void showNotice(const QString& text);
     bool timezoneComesFromTheFile();
     bool tryCandidates();
     void restore(const QString& reason);
