@@ -4,6 +4,9 @@
 // <root>/Control, the configuration in <root>/PostgreSQL/data/postgresql.conf.
 #include "AlignmentWorker.h"
 #include "Connection.h"
+#include "KeloComboBox.h"
+#include "KeloEditLabel.h"
+#include "Principal.h"
 #include "QueryHelpers.h"
 #include "RecordingDialogs.h"
 #include "ServerConfigFile.h"
@@ -19,6 +22,7 @@
 #include <QWidget>
 
 #include <arpa/inet.h>
+#include <cmath>
 #include <fstream>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -330,6 +334,47 @@ TEST_F(Alignment, AZoneSetForTheDatabaseStopsBeforeTheServiceIsTouched) {
     EXPECT_EQ(readBack(data() / "postmaster.pid"), stamp) << "the server was never stopped";
     EXPECT_EQ(readBack(config()), original_);
     EXPECT_EQ(backupState(), "RUNNING\n");
+}
+
+TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
+    host_ =
+        std::make_unique<platform::Host>(testing::emulatedHostWithProgramFile(root_ / "host", programFile_));
+    services::setHost(host_.get());
+    std::optional<int> ended;
+    setProcessEnd([&](int code) { ended = code; });
+    TFPrincipal window(*host_);
+    window.setPausaAlinhamento([](std::uint32_t) {});
+    ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
+    ASSERT_TRUE(window.servidor());
+    for (int i = 0; i < window.cbFusoHorario->count(); ++i)
+        if (infoTimeZone(*window.cbFusoHorario, i)->StandardName() == "E. South America Standard Time")
+            window.cbFusoHorario->setCurrentIndex(i);
+    // Five hours past the database's clock, so that the clocks do not agree before the trial.
+    const TDateTime proposed = window.edHora->AsTime();
+    window.edHora->setAsTime(std::fmod(proposed + 5.0 / 24, 1.0));
+
+    window.btAjustaHorarioClick();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ended || !window.alinhamento())
+            loop.quit();
+    });
+    poll.start(50);
+    QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    setProcessEnd(nullptr);
+
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    EXPECT_EQ(dialogs_.messages[0].text,
+              QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO "
+                             "BANCO DE DADOS SERÃO ENCERRADAS."));
+    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Informação"));
+    EXPECT_EQ(dialogs_.messages[1].text, QStringLiteral("Operação executada com sucesso."));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'"));
+    EXPECT_EQ(backupState(), "RUNNING\n");
+    EXPECT_TRUE(window.btAjustaHorario->isEnabled());
 }
 
 } // namespace
