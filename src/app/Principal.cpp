@@ -81,7 +81,7 @@ TFPrincipal::TFPrincipal(platform::Host& host, QWidget* parent)
     // As when a form is created: a failure of the handler is reported once and the window opens anyway.
     try {
         FormCreate(this);
-    } catch (const Error& error) {
+    } catch (const std::exception& error) {
         reportGeneralError(error);
     }
 }
