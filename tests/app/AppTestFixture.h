@@ -43,17 +43,17 @@ protected:
     }
     /// config.ini beside the program, pointing at the test cluster; the password is in a password file of
     /// its own that fits any port, so that a proxy in front of the cluster is reached the same way.
-    void writeConfig() {
+    void writeConfig(const QString& database = QStringLiteral("control")) {
         const QString passwords =
             writeFile(QStringLiteral("senha.pgpass"), ("*:*:*:" + user + ":" + password + "\n").toUtf8());
         QFile::setPermissions(passwords, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        writeFile(
-            QStringLiteral("config.ini"),
-            QStringLiteral("[Comunicacao]\r\nHost=%1\r\nPorta=%2\r\nNomeBase=control\r\nEncoding=UTF8\r\n"
-                           "ArquivoSenha=senha.pgpass\r\n")
-                .arg(host)
-                .arg(port)
-                .toUtf8());
+        writeFile(QStringLiteral("config.ini"),
+                  QStringLiteral("[Comunicacao]\r\nHost=%1\r\nPorta=%2\r\nNomeBase=%3\r\nEncoding=UTF8\r\n"
+                                 "ArquivoSenha=senha.pgpass\r\n")
+                      .arg(host)
+                      .arg(port)
+                      .arg(database)
+                      .toUtf8());
     }
     /// The same, at another port (a proxy in front of the cluster).
     void writeConfigAtPort(int otherPort) {

@@ -139,6 +139,38 @@ TEST_F(PrincipalWindow, AFailingCatalogueStopsOnlyTheLastStep) {
     EXPECT_EQ(w.cbFusoHorario->count(), 0);
 }
 
+TEST_F(PrincipalWindow, AFailingVersionQueryStopsAtTheRoleWithTheDesignLook) {
+    // In a database of its own, version() is found first in a schema whose version() fails.
+    admin("drop database if exists relogio_sem_versao");
+    admin("create database relogio_sem_versao");
+    admin("create schema falha; create function falha.version() returns text language plpgsql as "
+          "$$begin raise exception 'versão indisponível'; end$$; "
+          "alter database relogio_sem_versao set search_path = falha, pg_catalog",
+          "relogio_sem_versao");
+    writeHostFile("services.ini", ServiceRunning);
+    writeConfig("relogio_sem_versao");
+    TFPrincipal& w = open();
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8("versão indisponível")))
+        << dialogs.messages[0].text.toStdString();
+    // Connected, then stopped at step 2: nothing of steps 3 to 7 happened.
+    EXPECT_NE(services::databaseConnection(), nullptr);
+    EXPECT_EQ(w.servicoPGSQL(), "");
+    EXPECT_EQ(w.computador(), "");
+    EXPECT_FALSE(w.servidor());
+    EXPECT_EQ(w.btAjustaHorario->text(), QString::fromUtf8("Ajusta horário do banco de dados"));
+    EXPECT_FALSE(w.pnMensagem->isHidden());
+    EXPECT_TRUE(w.edHora->text().remove(u':').trimmed().isEmpty()) << w.edHora->text().toStdString();
+    EXPECT_FALSE(w.tiHora->isActive());
+    EXPECT_EQ(w.windowTitle(), "Principal");
+    EXPECT_EQ(w.cbFusoHorario->count(), 0);
+
+    window.reset();
+    services::releaseDatabaseConnectionForTests();
+    admin("drop database relogio_sem_versao");
+}
+
 TEST_F(PrincipalWindow, WithoutComputerNameTheCaptionIsEmptyAndTheLocalManagerIsAsked) {
     qunsetenv("COMPUTERNAME");
     writeHostFile("services.ini", ServiceRunning);
