@@ -26,7 +26,7 @@ relogio_requirements=(
   "t  libgtest-dev                /usr/lib/*/cmake/GTest/GTestConfig.cmake"
   "t  libgmock-dev                /usr/include/gmock/gmock.h"
   "t  googletest                  /usr/src/googletest/CMakeLists.txt"
-  "t  python3                     python3"
+  "tr python3                     python3"
   "t  clang                       clang++"
   "t  libclang-rt-14-dev          /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
   "t  wine                        wine"
