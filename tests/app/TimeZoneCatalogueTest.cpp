@@ -167,6 +167,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValueCase{"obsoleteNotANumber", "\"IsObsolete\"=\"1\"\r\n", "IsObsolete"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST_F(TimeZoneCatalogue, AFailingStatementStopsTheFillWithTheServersMessageAndAnEmptyList) {
+    // In a database of its own, creating any table fails.
+    admin("drop database if exists relogio_sem_tabelas");
+    admin("create database relogio_sem_tabelas");
+    admin("create function recusa() returns event_trigger language plpgsql as "
+          "$$begin raise exception 'tabelas recusadas'; end$$; "
+          "create event trigger recusa on ddl_command_start when tag in ('CREATE TABLE') execute function "
+          "recusa()",
+          "relogio_sem_tabelas");
+    writeClock("Only Std");
+    writeRegistry(zoneList({{"Only", 0, "(UTC) Only", "Only Std"}}));
+    platform::Host& h = makeHost();
+    writeConfig();
+    services::connectDatabase(configPath(), "relogio_sem_tabelas", host, port, user, password, true);
+    const std::optional<QString> failure =
+        relogio::testing::errorOf([&] { fillTimeZoneCatalogue(h, query, list, &owner); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains("tabelas recusadas")) << failure->toStdString();
+    EXPECT_EQ(list.count(), 0);
+
+    services::releaseDatabaseConnectionForTests();
+    admin("drop database relogio_sem_tabelas");
+}
+
 TEST_F(TimeZoneCatalogue, ZonesListedUnderTheSecondPathAreReadFromThere) {
     const QByteArray old = "Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones";
     writeClock("Old Std");
