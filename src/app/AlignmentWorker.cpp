@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 
 namespace relogio::app {
@@ -112,30 +113,42 @@ void AlignmentWorker::run() {
 // the file could never move the database clock, and the server would be stopped 41 times for nothing.
 bool AlignmentWorker::timezoneComesFromTheFile() {
     QString source;
+    QString file;
     try {
-        auto query =
-            services::openQuery(QStringLiteral("select source from pg_settings where name = 'TimeZone'"));
+        auto query = services::openQuery(
+            QStringLiteral("select source, sourcefile from pg_settings where name = 'TimeZone'"));
         source = query->fieldAsString(QStringLiteral("source"));
+        file = query->fieldAsString(QStringLiteral("sourcefile"));
     } catch (const std::exception&) {
         return true; // nothing known against the file: the trial decides
     }
-    if (source.isEmpty() || source == QLatin1String("configuration file") ||
-        source == QLatin1String("default"))
+    // The file that sets it, when the server tells (to superusers): ALTER SYSTEM writes
+    // postgresql.auto.conf, which is read after postgresql.conf and wins over it.
+    const QString fileName = file.mid(std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\')) + 1);
+    QString where;
+    if (source == QLatin1String("configuration file")) {
+        if (!file.isEmpty() && fileName.compare(QLatin1String("postgresql.conf"), Qt::CaseInsensitive) != 0)
+            where = file;
+    } else if (!source.isEmpty() && source != QLatin1String("default")) {
+        where = source;
+    }
+    if (where.isEmpty())
         return true;
-    handOver([this, source] {
+    handOver([this, where] {
         showNotice(
             QStringLiteral("O fuso horário do banco de dados é definido em \"%1\", não no postgresql.conf. "
                            "Nada foi alterado.")
-                .arg(source));
+                .arg(where));
         dialogs().showMessage(
             Informacao,
-            QStringLiteral("O fuso horário do banco de dados vem de uma definição do tipo \"%1\" "
-                           "(pg_settings.source), que prevalece sobre o arquivo postgresql.conf: alterar o "
-                           "arquivo não mudaria o horário do banco de dados. Remova essa definição (por "
-                           "exemplo, ALTER DATABASE <banco> RESET timezone ou ALTER ROLE <usuário> RESET "
-                           "timezone) e execute o comando novamente. O serviço do banco de dados não foi "
-                           "parado e nada foi alterado.")
-                .arg(source),
+            QStringLiteral(
+                "O fuso horário do banco de dados vem de \"%1\" (pg_settings), que prevalece sobre "
+                "o arquivo postgresql.conf: alterar o arquivo não mudaria o horário do banco de "
+                "dados. Remova essa definição (por exemplo, ALTER DATABASE <banco> RESET timezone, "
+                "ALTER ROLE <usuário> RESET timezone ou ALTER SYSTEM RESET timezone) e execute o "
+                "comando novamente. O serviço do banco de dados não foi parado e nada foi "
+                "alterado.")
+                .arg(where),
             MessageIcon::Information);
     });
     return false;

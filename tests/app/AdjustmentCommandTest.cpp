@@ -132,6 +132,7 @@ struct VersionCase {
     const char* name;
     int majorVersion;
     bool clockSet;
+    friend void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AdjustmentPrivileges : public AdjustmentCommand, public ::testing::WithParamInterface<VersionCase> {};

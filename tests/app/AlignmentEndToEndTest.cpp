@@ -320,21 +320,41 @@ TEST_F(Alignment, WhenNoCandidateAgreesTheServerRunsOnItsOriginalSetting) {
         << "the server was restarted on the original line";
 }
 
-TEST_F(Alignment, AZoneSetForTheDatabaseStopsBeforeTheServiceIsTouched) {
-    ASSERT_EQ(
-        shell(PgBin + "/psql -h 127.0.0.1 -p " + std::to_string(port_) +
-              " -U postgres -d postgres -qAt -c \"alter database postgres set timezone = 'UTC'\" >/dev/null"),
-        0);
+struct OverrideCase {
+    const char* name;
+    const char* sql;
+    const char* named; ///< how the notice names where the zone comes from
+    friend void PrintTo(const OverrideCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AlignmentOverride : public Alignment, public ::testing::WithParamInterface<OverrideCase> {};
+
+// A zone set elsewhere wins over postgresql.conf: rewriting the file could not move the database clock.
+TEST_P(AlignmentOverride, StopsBeforeTheServiceIsTouched) {
+    ASSERT_EQ(shell(PgBin + "/psql -h 127.0.0.1 -p " + std::to_string(port_) +
+                    " -U postgres -d postgres -qAt -c \"" + GetParam().sql +
+                    "\" -c \"select pg_reload_conf()\" >/dev/null"),
+              0);
     const std::string stamp = readBack(data() / "postmaster.pid");
     const Outcome outcome = align();
     ASSERT_EQ(outcome.notices.size(), 1);
-    EXPECT_TRUE(outcome.notices.first().contains(QStringLiteral("\"database\"")));
+    EXPECT_TRUE(outcome.notices.first().contains(QString::fromUtf8(GetParam().named)))
+        << outcome.notices.first().toStdString();
     ASSERT_EQ(dialogs_.messages.size(), 1u);
-    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("ALTER DATABASE")));
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("RESET timezone")));
     EXPECT_EQ(readBack(data() / "postmaster.pid"), stamp) << "the server was never stopped";
     EXPECT_EQ(readBack(config()), original_);
     EXPECT_EQ(backupState(), "RUNNING\n");
+    EXPECT_TRUE(outcome.buttonEnabled);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, AlignmentOverride,
+    ::testing::Values(
+        OverrideCase{"Database", "alter database postgres set timezone = 'UTC'", "\"database\""},
+        OverrideCase{"Role", "alter role postgres set timezone = 'UTC'", "\"user\""},
+        OverrideCase{"AlterSystem", "alter system set timezone = 'UTC'", "postgresql.auto.conf"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     host_ =
