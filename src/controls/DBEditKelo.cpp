@@ -91,9 +91,16 @@ bool visibleButton(const QWidget* button) {
     return parent ? button->isVisibleTo(parent) : button->isVisible();
 }
 
-bool sameDigitThroughout(const QString& text) {
-    const QString digits = ApenasNumeros(text);
-    return !digits.isEmpty() && digits.count(digits[0]) == digits.size();
+// One character repeated through the whole number (111.111.111-11): check digits that compute do not
+// make it a real one. The letters of an alphanumeric CNPJ are characters of it as much as its digits.
+bool sameCharacterThroughout(const QString& text) {
+    const QString characters = documentCharacters(text);
+    return !characters.isEmpty() && characters.count(characters[0]) == characters.size();
+}
+
+// The start of the selection, or the caret when nothing is selected: where a typed character lands.
+int selStart(const QLineEdit* edit) {
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
 }
 
 // The whole number the text holds (blanks around it allowed), 0 when it holds none.
@@ -306,7 +313,7 @@ void TDBEditKelo::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             refuse(MsgRequerido);
         if (FTipo == tpCpfCnpj) {
             setText(FormatarCpfCnpj(text()));
-            if (!ValidarCpfCnpj(text()) || sameDigitThroughout(text()))
+            if (!ValidarCpfCnpj(text()) || sameCharacterThroughout(text()))
                 refuse(MsgCpfCnpj);
         }
         if (FTipo == tpData) {
@@ -353,10 +360,10 @@ void TDBEditKelo::KeyPress(QChar& key) {
     case tpCep: ValidaTeclaCep(key); break;
     case tpData: ValidaTeclaData(key); break;
     case tpPlaca: ValidaTeclaPlaca(key); break;
+    case tpChaveNFe: ValidaTeclaChaveNFe(key); break;
     case tpString:
     case tpTelefone:
     case tpCompetencia:
-    case tpChaveNFe:
     case tpHora: break;
     }
 }
@@ -426,8 +433,21 @@ void TDBEditKelo::ValidaTeclaNumero(QChar& key, int decimais) {
 }
 
 void TDBEditKelo::ValidaTeclaCpfCnpj(QChar& key) {
+    // A letter stands in a CNPJ's first twelve places only, counted over the number's own characters
+    // (the field may show it laid out); the number holds capitals.
+    if (isLetter(key) && cnpjLetterAllowedAt(documentCharacters(text().left(selStart(this))).size())) {
+        key = key.toUpper();
+        return;
+    }
     if (key != QChar(Backspace) && key != QChar(Del) && !isDigit(key))
         key = QChar();
+}
+
+void TDBEditKelo::ValidaTeclaChaveNFe(QChar& key) {
+    // The key's field takes whatever is typed; only a letter of the emitter's CNPJ inside the key is
+    // made a capital, as the key's check digit reads it.
+    if (isLetter(key) && nfeKeyLetterAllowedAt(documentCharacters(text().left(selStart(this))).size()))
+        key = key.toUpper();
 }
 
 void TDBEditKelo::ValidaTeclaCep(QChar& key) {
@@ -495,7 +515,13 @@ void TDBEditKelo::insertLimited(const QString& value) {
 }
 
 void TDBEditKelo::pasteClipboard() {
-    insertLimited(QGuiApplication::clipboard()->text());
+    // A single-line field never holds a line end, whatever the kind.
+    QString pasted = singleLine(QGuiApplication::clipboard()->text());
+    // A number or key pasted laid out, in groups or in lower case comes in bare: its digits and
+    // capitals only, so that its separators do not use up the room the number needs.
+    if (FTipo == tpCpfCnpj || FTipo == tpChaveNFe)
+        pasted = documentCharacters(pasted);
+    insertLimited(pasted);
 }
 
 void TDBEditKelo::contextMenuEvent(QContextMenuEvent* event) {

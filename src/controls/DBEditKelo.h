@@ -133,6 +133,7 @@ private:
 
     void ValidaTeclaNumero(QChar& key, int decimais);
     void ValidaTeclaCpfCnpj(QChar& key);
+    void ValidaTeclaChaveNFe(QChar& key);
     void ValidaTeclaCep(QChar& key);
     void ValidaTeclaData(QChar& key);
     void ValidaTeclaPlaca(QChar& key);

@@ -257,7 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"ValorNoDecimalsNoComma", TDBEditKelo::tpValor, 0, "", false, "1,5", "15"},
         TypingCase{"ValorSelectionLetsADigitIn", TDBEditKelo::tpValor, 2, "12,34", true, "7", "7"},
         TypingCase{"CodigoOnlyDigits", TDBEditKelo::tpCodigo, 0, "", false, "1,2.3a4 -", "1234"},
-        TypingCase{"CpfCnpjOnlyDigits", TDBEditKelo::tpCpfCnpj, 0, "", false, "1a.2-3 ", "123"},
+        TypingCase{"CpfCnpjDigitsAndCapitals", TDBEditKelo::tpCpfCnpj, 0, "", false, "1a.2-3 ", "1A23"},
+        TypingCase{"CpfCnpjLettersInTheFirstTwelvePlaces", TDBEditKelo::tpCpfCnpj, 0, "", false,
+                   "12abc34501de35", "12ABC34501DE35"},
+        TypingCase{"CpfCnpjNoLetterInTheCheckDigits", TDBEditKelo::tpCpfCnpj, 0, "", false, "12ABC34501DEa5x",
+                   "12ABC34501DE5"},
+        // The key's field filters nothing; a letter of the emitter's CNPJ (7th to 18th place) is a capital.
+        TypingCase{"ChaveCapitalsInTheEmittersCnpj", TDBEditKelo::tpChaveNFe, 0, "", false,
+                   "520604abcdefghijklmn1", "520604ABCDEFGHIJKLmn1"},
         TypingCase{"CepHyphenAfterFive", TDBEditKelo::tpCep, 0, "", false, "123456", "12345-6"},
         TypingCase{"CepStopsAtItsLength", TDBEditKelo::tpCep, 0, "", false, "1234567890", "12345-678"},
         TypingCase{"CepLettersSwallowed", TDBEditKelo::tpCep, 0, "", false, "1a-2", "12"},
@@ -335,6 +342,20 @@ TEST_F(DBEditTest, ControlKeysMeetTheFilterToo) {
     EXPECT_EQ(edit->text(), u("12abc"));
 }
 
+TEST_F(DBEditTest, ALetterTakesItsPlaceInTheNumberNotInTheLaidOutText) {
+    edit->setTipo(TDBEditKelo::tpCpfCnpj);
+    edit->setMaxLength(18); // room for the laid-out number
+    typeInto(u("12.ABC.345/01DE-35"));
+    // The 16th character shown is the 11th of the number: a letter may stand there.
+    edit->setSelection(13, 1);
+    QTest::keyClicks(edit, u("f"));
+    EXPECT_EQ(edit->text(), u("12.ABC.345/01FE-35"));
+    // The 17th shown is the first check digit.
+    edit->setSelection(16, 1);
+    QTest::keyClicks(edit, u("g"));
+    EXPECT_EQ(edit->text(), u("12.ABC.345/01FE-35"));
+}
+
 TEST_F(DBEditTest, TextSetByTheProgramIsNotCutToTheLength) {
     edit->setMaxLength(3);
     edit->setText(u("123456"));
@@ -343,6 +364,44 @@ TEST_F(DBEditTest, TextSetByTheProgramIsNotCutToTheLength) {
     QTest::keyClicks(edit, u("345"));
     EXPECT_EQ(edit->text(), u("123"));
 }
+
+namespace {
+const char* const AlphaKey = "52060412ABC34501DE35550120000007800267301612";
+}
+
+struct PasteCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    const char* clipboard;
+    const char* expected;
+};
+
+class DBEditPasteTest : public DBEditTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(DBEditPasteTest, PastesWhatTheKindTakes) {
+    const PasteCase& c = GetParam();
+    edit->setTipo(c.kind);
+    QGuiApplication::clipboard()->setText(u(c.clipboard));
+    typeInto(QString());
+    // Shift+Insert: Ctrl+V is a character that the CPF/CNPJ filter swallows.
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Shift);
+    EXPECT_EQ(edit->text(), u(c.expected));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u(c.clipboard)) << "the clipboard stays as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DBEditPasteTest,
+    ::testing::Values(
+        PasteCase{"AlphaCnpjLaidOutInLowerCase", TDBEditKelo::tpCpfCnpj, "12.abc.345/01de-35",
+                  "12ABC34501DE35"},
+        // Laid out it is longer than the field; its characters fit.
+        PasteCase{"CnpjLaidOutTakenWhole", TDBEditKelo::tpCpfCnpj, "11.222.333/0001-81", "11222333000181"},
+        PasteCase{"CpfWithALineEnd", TDBEditKelo::tpCpfCnpj, "111.444.777-35\r\n", "11144477735"},
+        PasteCase{"AlphaKeyInGroupsInLowerCase", TDBEditKelo::tpChaveNFe,
+                  "5206 0412 abc3 4501 de35 5501 2000 0007 8002 6730 1612", AlphaKey},
+        PasteCase{"StringLineEndsBecomeSpaces", TDBEditKelo::tpString, "abc\r\ndef\nghi\r\n", "abc def ghi"}),
+    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
 // ---- the leaving keys --------------------------------------------------------------------------------
 
@@ -420,6 +479,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "000.000.000-00"},
         CheckCase{"WrongDigit", TDBEditKelo::tpCpfCnpj, "11144477736", "CPF/CNPJ Inválido. Verifique!!!",
                   "111.444.777-36"},
+        CheckCase{"AlphaCnpjFormatted", TDBEditKelo::tpCpfCnpj, "12abc34501de35", nullptr,
+                  "12.ABC.345/01DE-35"},
+        CheckCase{"AlphaCnpjWrongDigit", TDBEditKelo::tpCpfCnpj, "12ABC34501DE36",
+                  "CPF/CNPJ Inválido. Verifique!!!", "12.ABC.345/01DE-36"},
+        // Eleven characters make a CPF, and a CPF holds no letter.
+        CheckCase{"ElevenWithALetterIsNoCpf", TDBEditKelo::tpCpfCnpj, "5299822472A",
+                  "CPF/CNPJ Inválido. Verifique!!!", "529.982.247-2A"},
+        // Its digits are all ones, but its letter makes it no repeated number.
+        CheckCase{"OnesAndALetter", TDBEditKelo::tpCpfCnpj, "11111A11111111", nullptr, "11.111.A11/1111-11"},
         CheckCase{"DateWrittenInTheShortForm", TDBEditKelo::tpData, "1/2/2018", nullptr, "01/02/2018"},
         CheckCase{"NoSuchDate", TDBEditKelo::tpData, "31/02/2018", "Data inválida. Verifique!!!",
                   "31/02/2018"},
@@ -542,6 +610,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DBEditEnterTest,
     ::testing::Values(
         EnterCase{"Cpf", TDBEditKelo::tpCpfCnpj, "11122233344", "111.222.333-44", "111.222.333-44"},
+        EnterCase{"AlphaCnpjInCapitals", TDBEditKelo::tpCpfCnpj, "12abc34501de35", "12.ABC.345/01DE-35",
+                  "12.ABC.345/01DE-35"},
         EnterCase{"CpfCnpjTooShortIsEmptied", TDBEditKelo::tpCpfCnpj, "123.456", "", ""},
         EnterCase{"Telefone", TDBEditKelo::tpTelefone, "1133334444", "1133334444", "(11) 3333-4444"},
         EnterCase{"StringUntouched", TDBEditKelo::tpString, "11122233344", "11122233344", "11122233344"}),
@@ -714,6 +784,50 @@ TEST_F(DBEditBoundTest, TabOnARequiredBlankFieldIsRefusedBeforeTheMapperTakesIt)
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), u("1133334444"));
 }
+
+// An alphanumeric number typed or pasted over the field, then Tab on the required field: what the edit
+// shows and what it writes back.
+struct AlphaLeaveCase {
+    const char* name;
+    TDBEditKelo::TTipoEditKelo kind;
+    bool pasted;
+    const char* input;
+    const char* expected;
+};
+
+class DBEditAlphaLeaveTest : public DBEditBoundTest, public ::testing::WithParamInterface<AlphaLeaveCase> {};
+
+TEST_P(DBEditAlphaLeaveTest, TheNumberIsWrittenInCapitals) {
+    const AlphaLeaveCase& c = GetParam();
+    edit->setTipo(c.kind);
+    edit->Requerido()->setRequerido(true);
+    focus(edit);
+    edit->selectAll();
+    if (c.pasted) {
+        QGuiApplication::clipboard()->setText(u(c.input));
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Shift);
+    } else {
+        QTest::keyClicks(edit, u(c.input));
+    }
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(edit->text(), u(c.expected));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DBEditAlphaLeaveTest,
+    ::testing::Values(AlphaLeaveCase{"CnpjTyped", TDBEditKelo::tpCpfCnpj, false, "12abc34501de35",
+                                     "12.ABC.345/01DE-35"},
+                      AlphaLeaveCase{"CnpjPasted", TDBEditKelo::tpCpfCnpj, true, "12.abc.345/01de-35",
+                                     "12.ABC.345/01DE-35"},
+                      AlphaLeaveCase{"KeyTyped", TDBEditKelo::tpChaveNFe, false,
+                                     "52060412abc34501de35550120000007800267301612", AlphaKey},
+                      AlphaLeaveCase{"KeyPasted", TDBEditKelo::tpChaveNFe, true,
+                                     "52060412abc34501de35550120000007800267301612\r\n", AlphaKey}),
+    [](const ::testing::TestParamInfo<AlphaLeaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DBEditBoundTest, AnotherFieldUnbinds) {
     edit->setDataField(&mapper, 0);
