@@ -483,6 +483,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "12.ABC.345/01DE-35"},
         CheckCase{"AlphaCnpjWrongDigit", TDBEditKelo::tpCpfCnpj, "12ABC34501DE36",
                   "CPF/CNPJ Inválido. Verifique!!!", "12.ABC.345/01DE-36"},
+        CheckCase{"AlphaCnpjLetterInACheckDigit", TDBEditKelo::tpCpfCnpj, "12ABC34501DEA5",
+                  "CPF/CNPJ Inválido. Verifique!!!", "12.ABC.345/01DE-A5"},
         // Eleven characters make a CPF, and a CPF holds no letter.
         CheckCase{"ElevenWithALetterIsNoCpf", TDBEditKelo::tpCpfCnpj, "5299822472A",
                   "CPF/CNPJ Inválido. Verifique!!!", "529.982.247-2A"},
