@@ -33,6 +33,11 @@ platform::DynamicTimeZoneInformation TFPrincipal::BuildDynamicTimeZoneInformatio
 }
 
 void TFPrincipal::btAjustaHorarioClick() {
+    // The worker disables the button only from its first step on: a second click before that would
+    // start a second worker on the same service and file.
+    if (oThread && oThread->isRunning())
+        return;
+
     // 1. The registry script, run hidden and waited for; its outcome is not looked at.
     const std::u16string script = services::applicationFolder(fHost) + u"reg.bat";
     const QByteArray text = registryScript();

@@ -374,6 +374,7 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     window.edHora->setAsTime(std::fmod(proposed + 5.0 / 24, 1.0));
 
     window.btAjustaHorarioClick();
+    window.btAjustaHorarioClick(); // before the worker has disabled the button: no second run
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
