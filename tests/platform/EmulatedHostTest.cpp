@@ -98,6 +98,34 @@ TEST_F(EmulatedHostTest, TimeZoneDataSurvivesARoundTrip) {
               data.find(zones + u"\\E. South America Standard Time")->value(u"TZI")->data);
 }
 
+// The export has no quoted form for a line end: such strings go out as hex and come back the same.
+TEST_F(EmulatedHostTest, StringsWithLineEndsReadBackFromTheFile) {
+    RegistryTree tree = RegistryTree::parse("Windows Registry Editor Version 5.00\r\n");
+    auto* key = tree.create(u"HKLM\\Software\\Lines");
+    ASSERT_NE(key, nullptr);
+    const std::u16string texts[] = {u"a\rb", u"a\nb", u"a\r\nb", u"\n", u"end\r"};
+    for (const auto& text : texts) {
+        RegistryValue value{RegistryType::String, {}};
+        for (char16_t c : text)
+            value.data.insert(value.data.end(), {static_cast<std::uint8_t>(c), 0});
+        value.data.insert(value.data.end(), {0, 0});
+        key->setValue(u"v" + std::u16string(1, static_cast<char16_t>(u'0' + key->values.size())), value);
+    }
+    const RegistryTree again = RegistryTree::parse(tree.serialize());
+    const auto* read = again.find(u"HKLM\\Software\\Lines");
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->values.size(), key->values.size());
+    for (std::size_t i = 0; i < key->values.size(); ++i) {
+        EXPECT_EQ(read->values[i].first, key->values[i].first);
+        EXPECT_EQ(read->values[i].second.type, RegistryType::String);
+        EXPECT_EQ(read->values[i].second.data, key->values[i].second.data);
+    }
+    EXPECT_EQ(read->children.size(), 0u) << "no line of data was read as a key";
+
+    EXPECT_EQ(tree.create(u"HKLM\\Software\\a\rb"), nullptr);
+    EXPECT_EQ(tree.create(u"HKLM\\Software\\a\nb"), nullptr);
+}
+
 TEST_F(EmulatedHostTest, RegistryFileThatIsNotAnExportIsRefused) {
     EXPECT_THROW(RegistryTree::parse("REGEDIT4\r\n"), PlatformError);
     EXPECT_THROW(RegistryTree::parse("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n\"v\"=what\r\n"),
@@ -182,6 +210,26 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    {},
                    {}},
+        // A lone CR stays inside its line (cmd ends lines at LF): in a name it would split a line of
+        // registry.reg, so such names are refused; in string data it is kept and reads back.
+        ScriptCase{"LineEndInKeyNameFails",
+                   "reg add \"HKLM\\Software\\Script\\a\rb\" /v N /d 1 /f\r\n",
+                   1,
+                   nullptr,
+                   {},
+                   {}},
+        ScriptCase{"LineEndInValueNameFails",
+                   "reg add \"HKLM\\Software\\Script\" /v \"a\rb\" /d 1 /f\r\n",
+                   1,
+                   nullptr,
+                   {},
+                   {}},
+        ScriptCase{"LineEndInDataIsKept",
+                   "reg add \"HKLM\\Software\\Script\" /v M /d \"a\rb\" /f\r\n",
+                   0,
+                   u"M",
+                   RegistryType::String,
+                   {'a', 0, '\r', 0, 'b', 0, 0, 0}},
         ScriptCase{"UnknownCommandStopsTheScript",
                    "echo hello\r\nreg add \"HKLM\\Software\\Script\" /v N /d 1 /f\r\n",
                    UnknownCommandExitCode,

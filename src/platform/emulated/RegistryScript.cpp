@@ -123,6 +123,9 @@ std::uint32_t regAdd(const std::vector<std::u16string>& args, RegistryStore& reg
             return RegFailed;
         }
     }
+    // A line end inside a name would split its line of registry.reg and spoil every later read.
+    if (!fitsOnOneLine(args[2]) || (name && !fitsOnOneLine(*name)))
+        return RegFailed;
     std::optional<RegistryValue> value;
     // Without /v, data or a type still goes to the key's unnamed value, as reg.exe does.
     if (name || hasData || hasType) {

@@ -162,8 +162,9 @@ void serializeNode(const RegistryTree::Node& node, const std::u16string& path, s
             std::u16string text;
             for (std::size_t i = 0; i + 2 < value.data.size(); i += 2)
                 text.push_back(static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8)));
-            // A string with an embedded NUL has no quoted form; it is written as hex below.
-            if (text.find(u'\0') == std::u16string::npos) {
+            // A string holding a NUL or a line end has no quoted form that reads back as one line:
+            // it is written as hex below, as regedit writes it.
+            if (text.find_first_of(std::u16string_view(u"\0\r\n", 3)) == std::u16string::npos) {
                 out += line + u"\"" + escape(text) + u"\"\r\n";
                 continue;
             }
@@ -191,6 +192,10 @@ void serializeNode(const RegistryTree::Node& node, const std::u16string& path, s
 }
 
 } // namespace
+
+bool fitsOnOneLine(std::u16string_view name) {
+    return name.find_first_of(u"\r\n") == std::u16string_view::npos;
+}
 
 std::vector<std::u16string> splitKeyPath(std::u16string_view path) {
     std::vector<std::u16string> parts;
@@ -387,7 +392,7 @@ RegistryTree::Node* RegistryTree::find(std::u16string_view path) {
 
 RegistryTree::Node* RegistryTree::create(std::u16string_view path) {
     const auto parts = splitKeyPath(path);
-    if (parts.empty())
+    if (parts.empty() || !std::all_of(parts.begin(), parts.end(), fitsOnOneLine))
         return nullptr;
     Node* node = &root_;
     for (const auto& part : parts) {

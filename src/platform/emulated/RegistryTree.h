@@ -33,7 +33,8 @@ public:
     /// A key by its full path ("HKLM\\..." or "HKEY_LOCAL_MACHINE\\..."), or nothing.
     const Node* find(std::u16string_view path) const;
     Node* find(std::u16string_view path);
-    /// The key, created with its parents as needed; nothing when the path has no known root.
+    /// The key, created with its parents as needed; nothing when the path has no known root or a
+    /// name that cannot stand in the export.
     Node* create(std::u16string_view path);
     /// Removes a key with everything below it; false when it does not exist.
     bool remove(std::u16string_view path);
@@ -47,6 +48,9 @@ private:
     Node root_;
     bool utf16_ = false;
 };
+
+/// Whether a key or value name can stand in the export: a line end in it would split its line.
+bool fitsOnOneLine(std::u16string_view name);
 
 /// The parts of a key path, with the root spelled in full ("HKEY_LOCAL_MACHINE"); empty when the
 /// root is not one of the registry's.
