@@ -641,8 +641,10 @@ qsizetype endOfLiteral(const QString& sql, qsizetype i) {
     const qsizetype n = sql.size();
     const QChar c = sql[i];
     if (c == u'\'' || c == u'"') {
-        // A quote doubled inside stays inside; E'' strings also escape with a backslash.
-        const bool backslash = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e');
+        // A quote doubled inside stays inside; E'' strings also escape with a backslash. The E is a word
+        // of its own: the "e" that ends a type name (date'…', time'…') makes no escape string.
+        const bool backslash = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') &&
+                               (i < 2 || !isNameChar(sql[i - 2]));
         qsizetype j = i + 1;
         while (j < n) {
             if (backslash && sql[j] == u'\\') {
@@ -665,14 +667,30 @@ qsizetype endOfLiteral(const QString& sql, qsizetype i) {
         return end < 0 ? n : end;
     }
     if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-        const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-        return end < 0 ? n : end + 2;
+        // PostgreSQL's block comments nest: the comment ends where its depth comes back to nothing.
+        int depth = 1;
+        qsizetype j = i + 2;
+        while (j < n && depth > 0) {
+            if (sql[j] == u'/' && j + 1 < n && sql[j + 1] == u'*') {
+                ++depth;
+                j += 2;
+            } else if (sql[j] == u'*' && j + 1 < n && sql[j + 1] == u'/') {
+                --depth;
+                j += 2;
+            } else {
+                ++j;
+            }
+        }
+        return j;
     }
     if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1]))) {
-        // $tag$ … $tag$; a "$1" is a positional marker, no literal.
+        // $tag$ … $tag$, where a tag is empty or a name (digits after its first character); "$1" is a
+        // positional marker, no literal.
         qsizetype j = i + 1;
-        while (j < n && isNameChar(sql[j]) && !sql[j].isDigit())
-            ++j;
+        if (j < n && isNameStart(sql[j])) {
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+        }
         if (j < n && sql[j] == u'$') {
             const QString tag = sql.mid(i, j - i + 1);
             const qsizetype end = sql.indexOf(tag, j + 1);

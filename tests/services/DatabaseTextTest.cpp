@@ -33,6 +33,13 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{
             "select 'it''s :a' -- :b\n, /* :c */ :e", "select 'it''s :a' -- :b\n, /* :c */ $1", {"e"}},
         TranslateCase{"select $f$ :a $f$, $$ :b $$, :c", "select $f$ :a $f$, $$ :b $$, $1", {"c"}},
+        // A dollar-quote tag may hold digits after its first character.
+        TranslateCase{
+            "select $a1$ :x $a1$, $_1$ :y $_1$, :z", "select $a1$ :x $a1$, $_1$ :y $_1$, $1", {"z"}},
+        // Block comments nest: the marker inside the outer comment stays text.
+        TranslateCase{"select /* a /* b */ :x */ :y", "select /* a /* b */ :x */ $1", {"y"}},
+        // The "e" that ends a type name starts no escape string.
+        TranslateCase{"select date'\\', :a", "select date'\\', $1", {"a"}},
         TranslateCase{"select a[1:2], :_n1", "select a[1:2], $1", {"_n1"}},
         TranslateCase{"select 1", "select 1", {}}));
 
