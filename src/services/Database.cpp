@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <libpq-fe.h>
 #include <thread>
 #ifdef _WIN32
@@ -135,6 +136,12 @@ QByteArray codecForEncoding(const QString& pgName) {
     return {};
 }
 
+template <typename Number> QByteArray shortestText(Number number) {
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
+    return QByteArray(text, written.ptr - text);
+}
+
 QByteArray variantText(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Bool: return value.toBool() ? "true" : "false";
@@ -142,8 +149,9 @@ QByteArray variantText(const QVariant& value) {
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
     case QMetaType::QDate: return value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
     case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-    case QMetaType::Double:
-    case QMetaType::Float: return QByteArray::number(value.toDouble(), 'g', 17);
+    // The shortest text that reads back to the same number: 0.1 goes as "0.1", not 0.10000000000000001.
+    case QMetaType::Double: return shortestText(value.toDouble());
+    case QMetaType::Float: return shortestText(value.toFloat());
     default: return {};
     }
 }

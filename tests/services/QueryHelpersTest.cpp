@@ -116,6 +116,31 @@ TEST_F(QueryHelpers, FailedOpenRaisesTheServersMessageAndTakesTheCallersQuery) {
     EXPECT_EQ(openQuery("select 1 as v")->fieldAsInteger("v"), 1);
 }
 
+TEST_F(QueryHelpers, FractionsReachTheServerAsTheirShortestText) {
+    connect();
+    struct Case {
+        QVariant value;
+        const char* sent; ///< the text the server received
+        double read;      ///< the number it reads from that text
+    };
+    const Case cases[] = {
+        {0.1, "0.1", 0.1},
+        {1.0 / 3, "0.3333333333333333", 1.0 / 3},
+        {-2.5e20, "-2.5e+20", -2.5e20},
+        {5e-324, "5e-324", 5e-324},
+        {100.0, "100", 100.0},
+        {123456.789, "123456.789", 123456.789},
+        // A float goes as the shortest text of the float: what was written as 0.1f.
+        {QVariant(0.1f), "0.1", 0.1},
+    };
+    for (const Case& c : cases) {
+        QueryParams params{{"v", c.value}};
+        const auto q = openQuery("select :v::text as sent, :v::float8::text as read", &params);
+        EXPECT_EQ(q->fieldAsString("sent"), c.sent);
+        EXPECT_EQ(q->fieldAsString("read").toDouble(), c.read) << c.sent;
+    }
+}
+
 TEST_F(QueryHelpers, QueryWithoutConnectionFailsToOpen) {
     EXPECT_EQ(newQuery()->connection(), nullptr);
     EXPECT_THROW(databaseNow(), Error);
