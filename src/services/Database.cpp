@@ -2,6 +2,9 @@
 
 #include "Error.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <libpq-fe.h>
 #include <thread>
 #ifdef _WIN32
@@ -16,6 +20,7 @@
 #define poll WSAPoll
 #else
 #include <poll.h>
+#include <sys/stat.h>
 #endif
 
 namespace relogio::services {
@@ -86,6 +91,41 @@ private:
     std::lock_guard<std::mutex> lock_;
     std::vector<std::pair<QByteArray, QByteArray>> saved_;
 };
+
+// What keeps libpq from reading the password file `path`, in the words the user is shown; empty when
+// nothing does. libpq passes over such a file in silence (or with a warning on the error stream) and then
+// fails with a bare "no password supplied", which names neither the file nor its fault.
+QString passwordFileProblem(const QString& path) {
+    const QString named = QStringLiteral("Arquivo de senha \"%1\"").arg(QDir::toNativeSeparators(path));
+#ifdef _WIN32
+    // On Windows libpq checks no permissions: the user's profile folder protects the file.
+    const QFileInfo info(path);
+    if (!info.exists())
+        return named + QStringLiteral(" não encontrado.");
+    if (!info.isFile())
+        return named + QStringLiteral(" não é um arquivo comum.");
+#else
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return named + QStringLiteral(" não encontrado.");
+        return named +
+               QStringLiteral(" não pode ser lido (%1).").arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (!S_ISREG(status.st_mode))
+        return named + QStringLiteral(" não é um arquivo comum.");
+    // libpq's own rule: any access for the group or others and the file is not used.
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return named + QStringLiteral(" pode ser acessado por outros usuários; as permissões devem ser "
+                                      "u=rw (0600) ou menos.");
+    }
+#endif
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return named + QStringLiteral(" não pode ser lido (%1).").arg(file.errorString());
+    return {};
+}
 
 // libpq's messages end in a line break that means nothing to a message box.
 QString clientMessage(const char* message) {
@@ -213,6 +253,11 @@ void DatabaseConnection::open(Deadline deadline) {
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
+
+    if (!passfile.isEmpty()) {
+        if (const QString problem = passwordFileProblem(settings_.passwordFile); !problem.isEmpty())
+            throw Error(problem);
+    }
 
     const LibpqEnvironmentHidden hidden;
     ConnectionPtr conn(PQconnectStartParams(keys.data(), values.data(), 0));

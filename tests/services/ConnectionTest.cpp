@@ -6,7 +6,12 @@
 #include "TestHost.h"
 
 #include <QFile>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace relogio;
 using namespace relogio::services;
@@ -178,6 +183,97 @@ TEST_F(ConnectDatabase, PasswordComesFromThePasswordFileTheSettingNames) {
     EXPECT_TRUE(databaseConnection()->settings().password.isEmpty());
     EXPECT_EQ(ask("select 1 as v"), "1");
 }
+
+/// For its lifetime, this thread is bound by file permissions as any user is, also when it runs as root:
+/// the capabilities that override them leave its effective set.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced() {
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, reduced);
+    }
+    ~PermissionsEnforced() { syscall(SYS_capset, &header_, saved_); }
+    PermissionsEnforced(const PermissionsEnforced&) = delete;
+    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
+/// What `action` writes to the process's error stream.
+QByteArray errorStreamOf(const std::function<void()>& action) {
+    std::fflush(stderr);
+    char name[] = "/tmp/relogio-stderr.XXXXXX";
+    const int capture = mkstemp(name);
+    const int original = dup(2);
+    dup2(capture, 2);
+    action();
+    std::fflush(stderr);
+    dup2(original, 2);
+    close(original);
+    QFile file(QString::fromLocal8Bit(name));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray written = file.readAll();
+    close(capture);
+    unlink(name);
+    return written;
+}
+
+struct PasswordFileCase {
+    const char* name;
+    const char* fault;       ///< the end of the message after the file's name
+    QFile::Permissions mode; ///< of a file "senha.pgpass" with the right password line
+    bool directory = false;  ///< a folder of that name instead
+    bool missing = false;    ///< no file at all
+};
+
+void PrintTo(const PasswordFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConnectDatabasePasswordFile : public ConnectDatabase,
+                                    public ::testing::WithParamInterface<PasswordFileCase> {};
+
+TEST_P(ConnectDatabasePasswordFile, AFileLibpqWouldPassOverIsNamedWithItsFaultBeforeConnecting) {
+    const QString path = QDir(folder.path()).filePath("senha.pgpass");
+    if (GetParam().directory) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir("senha.pgpass"));
+    } else if (!GetParam().missing) {
+        writeFile("senha.pgpass", QStringLiteral("*:*:*:*:%1\n").arg(password).toUtf8());
+        ASSERT_TRUE(QFile::setPermissions(path, GetParam().mode));
+    }
+    writeFile("config.ini", section("ArquivoSenha=senha.pgpass\r\n"));
+    QString message;
+    const QByteArray written = errorStreamOf([&] {
+        const PermissionsEnforced asAnyUser;
+        message = errorText([&] { connectDatabase("", "control", host, port, user, "", false); });
+    });
+    const QString expected =
+        QString::fromUtf8("Erro ao conectar no bando de dados. ") + QChar(13) +
+        QString::fromUtf8("Arquivo de senha \"%1\" %2").arg(path, QString::fromUtf8(GetParam().fault));
+    EXPECT_EQ(message.toStdString(), expected.toStdString());
+    EXPECT_EQ(written.toStdString(), "");
+    EXPECT_EQ(databaseConnection(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConnectDatabasePasswordFile,
+    ::testing::Values(
+        PasswordFileCase{"Missing", "não encontrado.", {}, false, true},
+        PasswordFileCase{"AFolder", "não é um arquivo comum.", {}, true},
+        PasswordFileCase{
+            "ReadableByOthers",
+            "pode ser acessado por outros usuários; as permissões devem ser u=rw (0600) ou menos.",
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther},
+        PasswordFileCase{
+            "WritableByTheGroup",
+            "pode ser acessado por outros usuários; as permissões devem ser u=rw (0600) ou menos.",
+            QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup},
+        PasswordFileCase{"Unreadable", "não pode ser lido (Permission denied).", QFile::WriteOwner}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectDatabase, ClientEncodingConvertsBothWays) {
     writeFile("config.ini", section("Encoding=win1252\r\n"));
