@@ -333,7 +333,34 @@ QString DatabaseConnection::decode(const char* bytes, int length) const {
     return decoder_.decode(QByteArrayView(bytes, length));
 }
 
+bool DatabaseConnection::sessionEndedWhileIdle() {
+    // A server restarted (or a session ended) by someone else leaves its farewell and the closed socket
+    // waiting here; the statement would be sent into it and fail. Reading what waits, without waiting,
+    // shows the end. A few rounds at most: an idle session is sent little (notices, parameter changes).
+    for (int round = 0; round < 8; ++round) {
+        pollfd fd{};
+        fd.fd = PQsocket(conn_);
+        fd.events = POLLIN;
+        if (fd.fd < 0)
+            return true;
+        if (::poll(&fd, 1, 0) <= 0)
+            break;
+        if (!PQconsumeInput(conn_))
+            break;
+        // Lets libpq take in what it read (a message that arrives while idle is handled as a notice).
+        PQisBusy(conn_);
+        if (PQstatus(conn_) == CONNECTION_BAD)
+            break;
+    }
+    return PQstatus(conn_) == CONNECTION_BAD;
+}
+
 void DatabaseConnection::requireOpen(Deadline deadline) {
+    if (conn_ && sessionEndedWhileIdle()) {
+        // As libpq's reset: the same settings, a new session, within this statement's time.
+        close();
+        lost_ = true;
+    }
     if (conn_)
         return;
     if (!lost_)

@@ -100,6 +100,7 @@ private:
     void open(Deadline deadline);
     void close();
     void requireOpen(Deadline deadline);
+    bool sessionEndedWhileIdle();
     Wait awaitResult(Deadline deadline);
     [[noreturn]] void abandon(std::chrono::milliseconds timeout);
     bool drain(Deadline deadline);

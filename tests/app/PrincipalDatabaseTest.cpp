@@ -184,7 +184,13 @@ TEST_F(PrincipalWindow, WithoutComputerNameTheCaptionIsEmptyAndTheLocalManagerIs
 const QRegularExpression MicroText(QString::fromUtf8("^Horário do micro: \\d\\d:\\d\\d:\\d\\d$"));
 const QRegularExpression BancoText(QString::fromUtf8("^Horário do banco de dados: \\d\\d:\\d\\d:\\d\\d$"));
 
-TEST_F(PrincipalWindow, ATickShowsBothClocksAndAFailingDatabaseKeepsItsLabel) {
+TEST_F(PrincipalWindow, ATickShowsBothClocksOpensAnEndedSessionAgainAndAFailingDatabaseKeepsItsLabel) {
+    // A database of its own, whose sessions can be ended and refused without touching anyone else's.
+    admin("drop database if exists relogio_tick");
+    admin("create database relogio_tick");
+    writeConfig("relogio_tick");
+    const QString endSessions =
+        "select pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = 'relogio_tick'";
     TFPrincipal& w = open();
     ASSERT_TRUE(dialogs.messages.empty());
     w.tiHoraTimer(w.tiHora);
@@ -192,18 +198,32 @@ TEST_F(PrincipalWindow, ATickShowsBothClocksAndAFailingDatabaseKeepsItsLabel) {
         << w.lbHorarioMicro->text().toStdString();
     ASSERT_TRUE(BancoText.match(w.lbHorarioBanco->text()).hasMatch())
         << w.lbHorarioBanco->text().toStdString();
-    const QString banco = w.lbHorarioBanco->text();
-    const QString micro = w.lbHorarioMicro->text();
 
-    // The server ends the window's session; a second later a working read would show another time.
-    admin("select pg_terminate_backend(pid) from pg_stat_activity where datname = 'control' and pid <> "
-          "pg_backend_pid()");
+    // The server ends the window's session, as a restart by someone else does: the next tick opens a new
+    // one and shows the database clock, a second later than before.
+    QString banco = w.lbHorarioBanco->text();
+    admin(endSessions);
+    QThread::msleep(1100);
+    w.tiHoraTimer(w.tiHora);
+    EXPECT_TRUE(BancoText.match(w.lbHorarioBanco->text()).hasMatch())
+        << w.lbHorarioBanco->text().toStdString();
+    EXPECT_NE(w.lbHorarioBanco->text(), banco);
+
+    // The server ends the session and takes no new one: the tick keeps the database's label.
+    banco = w.lbHorarioBanco->text();
+    const QString micro = w.lbHorarioMicro->text();
+    admin("alter database relogio_tick allow_connections false");
+    admin(endSessions);
     QThread::msleep(1100);
     w.tiHoraTimer(w.tiHora);
     EXPECT_EQ(w.lbHorarioBanco->text(), banco);
     EXPECT_NE(w.lbHorarioMicro->text(), micro);
     EXPECT_TRUE(w.tiHora->isActive());
     EXPECT_TRUE(dialogs.messages.empty());
+
+    window.reset();
+    services::releaseDatabaseConnectionForTests();
+    admin("drop database relogio_tick");
 }
 
 TEST_F(PrincipalWindow, ASilentServerHoldsTheWindowNoLongerThanTheClockReadsBound) {

@@ -141,6 +141,16 @@ TEST_F(QueryHelpers, FractionsReachTheServerAsTheirShortestText) {
     }
 }
 
+TEST_F(QueryHelpers, AClockReadAfterTheServerEndedTheSessionOpensANewOne) {
+    connect();
+    const QString before = openQuery("select pg_backend_pid()::text as v")->fieldAsString("v");
+    // What a restart of the server by someone else does to the session: its backend ends while idle
+    // (pg_terminate_backend waits until it has).
+    admin("select pg_terminate_backend(" + before + ", 10000)");
+    EXPECT_NO_THROW(databaseNow());
+    EXPECT_NE(openQuery("select pg_backend_pid()::text as v")->fieldAsString("v"), before);
+}
+
 TEST_F(QueryHelpers, QueryWithoutConnectionFailsToOpen) {
     EXPECT_EQ(newQuery()->connection(), nullptr);
     EXPECT_THROW(databaseNow(), Error);
