@@ -37,8 +37,11 @@ QString defaultConfigFile() {
     if (!servicesHost)
         throw Error(QStringLiteral("The services layer was given no host"));
     const QString program = QString::fromStdU16String(servicesHost->paths().programFilePath());
-    const QString folder = QDir::toNativeSeparators(QFileInfo(program).absolutePath()).trimmed();
-    return folder + QDir::separator() + QStringLiteral("config.ini");
+    QString folder = QDir::toNativeSeparators(QFileInfo(program).absolutePath()).trimmed();
+    // A root folder ("/", "C:\") already ends in its delimiter.
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder + QStringLiteral("config.ini");
 }
 
 DatabaseConnection* databaseConnection() {

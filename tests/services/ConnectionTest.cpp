@@ -275,6 +275,23 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordFileCase{"Unreadable", "não pode ser lido (Permission denied).", QFile::WriteOwner}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ConnectDatabase, AProgramInARootFolderLooksForConfigIniThere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/relogio", "/config.ini"},
+        {"/opt/relogio/relogio", "/opt/relogio/config.ini"},
+    };
+    for (const auto& [program, config] : cases) {
+        platform::Host programHost = relogio::testing::emulatedHostWithProgramFile(
+            QDir(folder.path()).filePath("host").toStdString(), program);
+        setHost(&programHost);
+        EXPECT_EQ(defaultConfigFile(), config);
+        // No such file on a test machine: the message names the path looked for.
+        EXPECT_EQ(errorText([&] { connectAsStartup(); }),
+                  QString::fromUtf8("Arquivo de inicialização não encontrado. Verifique!!! ") + config);
+    }
+    setHost(testHost.get());
+}
+
 TEST_F(ConnectDatabase, ClientEncodingConvertsBothWays) {
     writeFile("config.ini", section("Encoding=win1252\r\n"));
     ASSERT_TRUE(connectAsStartup());
