@@ -1,10 +1,30 @@
 #include "WidgetDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QWidget>
 
 namespace relogio::app {
+
+namespace {
+// The program's main window: its shown top-level window that is neither a dialog nor a tool, popup or
+// tooltip. The program has one such window; nullptr when it is not shown.
+QWidget* mainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window && !qobject_cast<QDialog*>(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+// The window a message box belongs to: the active one, else the main window, which is then in front.
+QWidget* ownerWindow() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return mainWindow();
+}
+} // namespace
 
 void WidgetDialogs::showMessage(const QString& caption, const QString& text, MessageIcon icon) {
     QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
@@ -15,15 +35,22 @@ void WidgetDialogs::showMessage(const QString& caption, const QString& text, Mes
     case MessageIcon::Question: qtIcon = QMessageBox::Question; break;
     case MessageIcon::None: break;
     }
-    QMessageBox box(qtIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(qtIcon, caption, text, QMessageBox::Ok, ownerWindow());
     box.exec();
 }
 
 void WidgetDialogs::bringToFront() {
-    if (QWidget* window = QApplication::activeWindow()) {
-        window->raise();
-        window->activateWindow();
-    }
+    // No active window means the program is not the active application: its main window must be brought
+    // up explicitly, or the message that follows opens behind the other programs' windows.
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        window = mainWindow();
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace relogio::app
