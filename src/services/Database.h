@@ -128,6 +128,13 @@ using QueryParams = std::vector<std::pair<QString, QVariant>>;
 class Query {
 public:
     explicit Query(DatabaseConnection* connection) : connection_(connection) {}
+    // Virtual so that whoever receives a query through a base pointer frees the whole of it (tests watch
+    // the helpers free the queries handed to them).
+    virtual ~Query() = default;
+    Query(const Query&) = default;
+    Query& operator=(const Query&) = default;
+    Query(Query&&) = default;
+    Query& operator=(Query&&) = default;
 
     DatabaseConnection* connection() const { return connection_; }
     void setConnection(DatabaseConnection* connection) { connection_ = connection; }

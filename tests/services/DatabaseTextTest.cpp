@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
             "select $a1$ :x $a1$, $_1$ :y $_1$, :z", "select $a1$ :x $a1$, $_1$ :y $_1$, $1", {"z"}},
         // Block comments nest: the marker inside the outer comment stays text.
         TranslateCase{"select /* a /* b */ :x */ :y", "select /* a /* b */ :x */ $1", {"y"}},
-        // The "e" that ends a type name starts no escape string.
+        // An escape string in lower case with an escaped quote; the "e" ending a type name starts none.
+        TranslateCase{"select e'\\':a', :b", "select e'\\':a', $1", {"b"}},
         TranslateCase{"select date'\\', :a", "select date'\\', $1", {"a"}},
         TranslateCase{"select a[1:2], :_n1", "select a[1:2], $1", {"_n1"}},
         TranslateCase{"select 1", "select 1", {}}));

@@ -77,16 +77,46 @@ INSTANTIATE_TEST_SUITE_P(
         TimestampCase{"2026-12-16 23:59:59.9999+05:45", QDate(2026, 12, 16), QTime(23, 59, 59, 999)},
         TimestampCase{"2026-12-16 08:42:05+09:30", QDate(2026, 12, 16), QTime(8, 42, 5)},
         TimestampCase{"2026-02-28", QDate(2026, 2, 28), QTime(0, 0)},
+        // A fraction's digits are tenths, hundredths, …: ".5" is half a second.
+        TimestampCase{"2026-12-16 08:42:05.5-03", QDate(2026, 12, 16), QTime(8, 42, 5, 500)},
+        TimestampCase{"2026-12-16 08:42:05.05-03", QDate(2026, 12, 16), QTime(8, 42, 5, 50)},
+        // The end of a day is the next day's midnight.
+        TimestampCase{"2026-12-31 24:00:00", QDate(2027, 1, 1), QTime(0, 0)},
         TimestampCase{"1899-12-29 06:00:00", QDate(1899, 12, 29), QTime(6, 0)}));
 
 TEST(TimestampTextErrors, RefusesWhatIsNoWallClock) {
-    for (const char* text : {"infinity", "", "2026-13-01 00:00:00", "2026-12-16 25:00:00", "0044-03-15 BC"})
+    for (const char* text : {"infinity", "", "2026-13-01 00:00:00", "2026-12-16 25:00:00",
+                             "2026-12-16 24:00:01", "0044-03-15 BC"})
         EXPECT_THROW(parseTimestampText(text), Error) << text;
 }
 
 TEST_F(QueryHelpers, ServerVersionIsTheMajorVersionAndEmptyWithoutConnection) {
     EXPECT_EQ(serverVersion(), "");
     connect();
+    EXPECT_EQ(serverVersion(), "15");
+}
+
+TEST_F(QueryHelpers, ServerVersionOfOlderAndNewerServers) {
+    connect();
+    // The server answers with another version string: a version() of a schema of the session's own,
+    // first on the search path, inside a transaction that is rolled back.
+    const std::pair<const char*, const char*> cases[] = {
+        {"PostgreSQL 9.0.4 on x86_64-pc-mingw64, compiled by gcc 4.4.1, 64-bit", "90"},
+        {"PostgreSQL 9.6.10, compiled by Visual C++ build 1800, 64-bit", "96"},
+        {"PostgreSQL 8.4.22 on i686-pc-mingw32", "84"},
+        {"PostgreSQL 10.5, compiled by Visual C++ build 1800, 64-bit", "10"},
+        {"PostgreSQL 11.2 on x86_64-pc-linux-gnu", "11"},
+    };
+    for (const auto& [version, expected] : cases) {
+        executeSQL(
+            "begin; create schema relogio_versao; create function relogio_versao.version() returns text "
+            "language sql as $v$ select '" +
+                QString::fromLatin1(version) +
+                "'::text $v$; set local search_path = relogio_versao, pg_catalog",
+            "", true, true);
+        EXPECT_EQ(serverVersion(), expected) << version;
+        executeSQL("rollback", "", true, true);
+    }
     EXPECT_EQ(serverVersion(), "15");
 }
 
@@ -101,9 +131,20 @@ TEST_F(QueryHelpers, OpenQueryCopiesValuesByNameAndIgnoresOthers) {
     EXPECT_EQ(q->fieldAsString("c"), "t");
 }
 
-TEST_F(QueryHelpers, FailedOpenRaisesTheServersMessageAndTakesTheCallersQuery) {
+/// A query that tells when it is freed.
+class WatchedQuery : public Query {
+public:
+    WatchedQuery(DatabaseConnection* connection, bool& freed) : Query(connection), freed_(freed) {}
+    ~WatchedQuery() override { freed_ = true; }
+
+private:
+    bool& freed_;
+};
+
+TEST_F(QueryHelpers, FailedOpenRaisesTheServersMessageAndFreesTheCallersQuery) {
     connect();
-    auto own = std::make_unique<Query>(databaseConnection());
+    bool freed = false;
+    auto own = std::make_unique<WatchedQuery>(databaseConnection(), freed);
     try {
         openQuery("select * from tabela_que_nao_existe", nullptr, std::move(own));
         FAIL() << "no error";
@@ -111,7 +152,8 @@ TEST_F(QueryHelpers, FailedOpenRaisesTheServersMessageAndTakesTheCallersQuery) {
         EXPECT_EQ(e.message().left(7), "ERROR: ") << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("tabela_que_nao_existe"));
     }
-    EXPECT_EQ(own, nullptr);
+    // The helper freed the query it was given, before the error reached the caller.
+    EXPECT_TRUE(freed);
     // The connection stays usable.
     EXPECT_EQ(openQuery("select 1 as v")->fieldAsInteger("v"), 1);
 }
