@@ -284,7 +284,8 @@ void TButtonKelo::paintEvent(QPaintEvent*) {
     QRect textArea = rect().adjusted(4, 2, -4, -2);
     if (isDown())
         textArea.translate(1, 1);
-    painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    // A caption longer than the button breaks between words, as the window's two-line caption needs.
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap, text());
 
     if (hasFocus()) {
         QPen mark(palette().color(QPalette::ButtonText));

@@ -312,6 +312,34 @@ bool near(const QColor& a, relogio::TColor b) {
            std::abs(a.blue() - c.blue()) <= 12;
 }
 
+// A caption wider than the button is broken between words onto lines of its own, none cut at the edges.
+TEST_F(ButtonWindowTest, ALongCaptionBreaksIntoLines) {
+    button->setGeometry(20, 80, 146, 49);
+    QFont font = button->font();
+    font.setPixelSize(13);
+    button->setFont(font);
+    button->setText(u("Ajusta horário do banco de dados"));
+    QCoreApplication::processEvents();
+    const QImage image = button->grab().toImage();
+
+    const auto inked = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 90; };
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 4; y < image.height() - 4; ++y) {
+        bool rowInked = false;
+        for (int x = 4; x < image.width() - 4 && !rowInked; ++x)
+            rowInked = inked(x, y);
+        bands += rowInked && !inBand ? 1 : 0;
+        inBand = rowInked;
+    }
+    EXPECT_EQ(bands, 2);
+    // Nothing of the caption runs into the margins beside the text area.
+    for (int y = 4; y < image.height() - 4; ++y) {
+        EXPECT_FALSE(inked(5, y)) << y;
+        EXPECT_FALSE(inked(image.width() - 6, y)) << y;
+    }
+}
+
 TEST_F(ButtonWindowTest, PaintsTheGlowOfEachState) {
     button->setText(u("&Ajustar horário"));
     const TGlowButtonAppearance* look = button->Appearance();
