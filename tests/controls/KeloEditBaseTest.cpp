@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QScreen>
 
+#include <cmath>
 #include <optional>
 
 using namespace kelo;
@@ -321,6 +322,25 @@ TEST_F(BalloonTest, ClosingEveryBalloonAsksEachHintAndPassesOverOneItKeeps) {
     mouseEnters(edit);
     ASSERT_EQ(balloonsOnScreen().size(), 1);
     EXPECT_EQ(balloonsOnScreen().front()->Dono(), edit->KeloHint());
+}
+
+TEST_F(BalloonTest, AOneLineBalloonIsItsTextWidthPlusItsMargins) {
+    // Around the text: the frame, and the 2 pixels it is drawn in from the frame on the left and top,
+    // with as much kept free on the right.
+    for (const char* text : {"Informe a hora", "W&W", "a"}) {
+        SCOPED_TRACE(text);
+        edit->setToolTip(u(text));
+        mouseEnters(edit);
+        ASSERT_EQ(balloonsOnScreen().size(), 1);
+        const TKeloCustomHint* balloon = balloonsOnScreen().front();
+        const QFontMetricsF metrics(balloon->font());
+        const int frame = balloon->frameWidth();
+        // The text's width in whole pixels, its last partly covered pixel included.
+        const int textWidth = int(std::ceil(metrics.horizontalAdvance(u(text))));
+        EXPECT_EQ(balloon->width(), textWidth + 2 * frame + 2 + 2);
+        EXPECT_EQ(balloon->height(), int(std::ceil(metrics.height())) + 2 * frame + 2);
+        mouseLeaves(edit);
+    }
 }
 
 TEST_F(BalloonTest, AboveAndBelowTheVerticalRoomLimitsTheWidth) {

@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"PlacaDigitFirstSwallowed", tpPlaca, -1, 0, "", false, "1", ""},
         TypingCase{"PlacaFourthLetterSwallowed", tpPlaca, -1, 0, "", false, "abcd", "ABC"},
         TypingCase{"PlacaHyphenPasses", tpPlaca, -1, 0, "", false, "-", "-"},
+        TypingCase{"PlacaAllSelectedStartsAgain", tpPlaca, -1, 0, "ABC-1234", true, "x", "X"},
         TypingCase{"DataFormsAsTyped", tpData, -1, 0, "", false, "25122018", "25/12/2018"},
         TypingCase{"DataSlashSwallowed", tpData, -1, 0, "", false, "2/5", "25"},
         TypingCase{"CompetenciaFormsAsTyped", tpCompetencia, -1, 0, "", false, "122018", "12/2018"},
@@ -201,6 +202,17 @@ TEST_F(KeloWindowTest, LeavingAnInvalidCpfIsSilentAndEnterThenReports) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(messages(), QStringList{u("CPF/CNPJ inválido. Verifique!")});
     EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(KeloWindowTest, AnEmptyCpfFieldThatIsNotRequiredPassesValidation) {
+    edit->Configuracoes()->setTipoEdit(tpCpfCnpj);
+    for (const char* text : {"", "   "}) {
+        edit->setText(u(text));
+        edit->Validar();
+        EXPECT_TRUE(edit->Validou()) << "'" << text << "'";
+        EXPECT_EQ(edit->text(), u(text));
+    }
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(KeloWindowTest, EnteringACpfFieldShowsTheBareDigitsSelected) {
@@ -572,9 +584,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EnterCase{"Codigo", tpCodigo, -1, "12"}, EnterCase{"Valor", tpValor, -1, "12"},
                       EnterCase{"ChaveNFe", tpChaveNFe, -1, "52060433009911002506550120000007800267301615"},
                       EnterCase{"CpfCnpj", tpCpfCnpj, -1, "11111111111"},
-                      EnterCase{"Cep", tpCep, -1, "12345678"}, EnterCase{"HoraNotFull", tpHora, 8, "1430"},
-                      EnterCase{"HoraFull", tpHora, -1, "1430"}, EnterCase{"Data", tpData, -1, "25122018"},
-                      EnterCase{"String", tpString, -1, "abc"}),
+                      EnterCase{"CpfCnpjEmpty", tpCpfCnpj, -1, ""}, EnterCase{"Cep", tpCep, -1, "12345678"},
+                      EnterCase{"HoraNotFull", tpHora, 8, "1430"}, EnterCase{"HoraFull", tpHora, -1, "1430"},
+                      EnterCase{"Data", tpData, -1, "25122018"}, EnterCase{"String", tpString, -1, "abc"}),
     [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeloWindowTest, AnEnterThatValidationRefusesGoesNoFurther) {
@@ -611,26 +623,31 @@ TEST_P(AsStringTest, WritesTheKindsNormalForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, AsStringTest,
-    ::testing::Values(AsStringCase{"CodigoLeadingZeros", tpCodigo, 0, "007", "7"},
-                      AsStringCase{"CodigoNotANumber", tpCodigo, 0, "12a", "0"},
-                      AsStringCase{"CodigoBlank", tpCodigo, 0, "", "0"},
-                      AsStringCase{"CodigoBeyond32Bits", tpCodigo, 0, "9999999999", "0"},
-                      AsStringCase{"ValorTwoDecimals", tpValor, 2, "1234,5", "1234,50"},
-                      AsStringCase{"ValorNotANumber", tpValor, 2, "abc", "0,00"},
-                      AsStringCase{"ValorGeneralForm", tpValor, 0, "1234,50", "1234,5"},
-                      AsStringCase{"ValorHuge", tpValor, 0, "1e20", "1E20"},
-                      AsStringCase{"DataKept", tpData, 0, "25/12/2018", "25/12/2018"},
-                      AsStringCase{"DataBlankLeavesText", tpData, 0, "  ", "ANTERIOR"},
-                      AsStringCase{"HoraLongForm", tpHora, 0, "14:30", "14:30:00"},
-                      AsStringCase{"DataHoraLongForm", tpDataHora, 0, "25/12/2018 14:30",
-                                   "25/12/2018 14:30:00"},
-                      AsStringCase{"DataHoraMidnight", tpDataHora, 0, "25/12/2018", "25/12/2018"},
-                      AsStringCase{"CompetenciaKept", tpCompetencia, 0, "01/2018", "01/2018"},
-                      AsStringCase{"CpfFormatted", tpCpfCnpj, 0, "11111111111", "111.111.111-11"},
-                      AsStringCase{"CepFormatted", tpCep, 0, "12345678", "12345-678"},
-                      AsStringCase{"PlacaBlank", tpPlaca, 0, "", "   -    "},
-                      AsStringCase{"TelefoneBlank", tpTelefone, 0, "", "(  )     - "},
-                      AsStringCase{"StringInUpperCase", tpString, 0, "abc", "ABC"}),
+    ::testing::Values(
+        AsStringCase{"CodigoLeadingZeros", tpCodigo, 0, "007", "7"},
+        AsStringCase{"CodigoNotANumber", tpCodigo, 0, "12a", "0"},
+        AsStringCase{"CodigoBlank", tpCodigo, 0, "", "0"},
+        AsStringCase{"CodigoBeyond32Bits", tpCodigo, 0, "9999999999", "0"},
+        AsStringCase{"CodigoLargest", tpCodigo, 0, "2147483647", "2147483647"},
+        AsStringCase{"CodigoOneBeyondTheLargest", tpCodigo, 0, "2147483648", "0"},
+        AsStringCase{"CodigoSmallest", tpCodigo, 0, "-2147483648", "-2147483648"},
+        AsStringCase{"CodigoOneBelowTheSmallest", tpCodigo, 0, "-2147483649", "0"},
+        AsStringCase{"ValorTwoDecimals", tpValor, 2, "1234,5", "1234,50"},
+        AsStringCase{"ValorNotANumber", tpValor, 2, "abc", "0,00"},
+        AsStringCase{"ValorGeneralForm", tpValor, 0, "1234,50", "1234,5"},
+        AsStringCase{"ValorHuge", tpValor, 0, "1e20", "1E20"},
+        AsStringCase{"DataKept", tpData, 0, "25/12/2018", "25/12/2018"},
+        AsStringCase{"DataBlankLeavesText", tpData, 0, "  ", "ANTERIOR"},
+        AsStringCase{"HoraLongForm", tpHora, 0, "14:30", "14:30:00"},
+        AsStringCase{"DataHoraLongForm", tpDataHora, 0, "25/12/2018 14:30", "25/12/2018 14:30:00"},
+        AsStringCase{"DataHoraMidnight", tpDataHora, 0, "25/12/2018", "25/12/2018"},
+        AsStringCase{"DataHoraTabBetween", tpDataHora, 0, "25/12/2018\t14:30", "25/12/2018 14:30:00"},
+        AsStringCase{"CompetenciaKept", tpCompetencia, 0, "01/2018", "01/2018"},
+        AsStringCase{"CpfFormatted", tpCpfCnpj, 0, "11111111111", "111.111.111-11"},
+        AsStringCase{"CepFormatted", tpCep, 0, "12345678", "12345-678"},
+        AsStringCase{"PlacaBlank", tpPlaca, 0, "", "   -    "},
+        AsStringCase{"TelefoneBlank", tpTelefone, 0, "", "(  )     - "},
+        AsStringCase{"StringInUpperCase", tpString, 0, "abc", "ABC"}),
     [](const ::testing::TestParamInfo<AsStringCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -722,6 +739,34 @@ TEST_F(KeloWindowTest, NumberValues) {
     edit->setAsFloat(-1.5e-7);
     EXPECT_EQ(edit->text(), u("-1,5E-7"));
 }
+
+// A whole number beyond its type's range reads as 0, never wrapped round to the other sign.
+struct WholeNumberCase {
+    const char* text;
+    int asInteger;
+    qint64 asLargeInt;
+};
+
+class WholeNumberTest : public KeloWindowTest, public ::testing::WithParamInterface<WholeNumberCase> {};
+
+TEST_P(WholeNumberTest, ReadsWithinTheRangeOfItsType) {
+    const WholeNumberCase& c = GetParam();
+    edit->setText(u(c.text));
+    EXPECT_EQ(edit->AsInteger(), c.asInteger);
+    EXPECT_EQ(edit->AsLargeInt(), c.asLargeInt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, WholeNumberTest,
+                         ::testing::Values(WholeNumberCase{"2147483647", 2147483647, 2147483647LL},
+                                           WholeNumberCase{"2147483648", 0, 2147483648LL},
+                                           WholeNumberCase{"-2147483648", -2147483647 - 1, -2147483648LL},
+                                           WholeNumberCase{"-2147483649", 0, -2147483649LL},
+                                           WholeNumberCase{"9223372036854775807", 0, 9223372036854775807LL},
+                                           WholeNumberCase{"9223372036854775808", 0, 0},
+                                           WholeNumberCase{"-9223372036854775808", 0,
+                                                           -9223372036854775807LL - 1},
+                                           WholeNumberCase{"-9223372036854775809", 0, 0},
+                                           WholeNumberCase{"18446744073709551617", 0, 0}));
 
 TEST_F(KeloWindowTest, CurrencyValuesAreExactToFourDecimals) {
     edit->setAsCurrency(Currency::fromScaled(12345000));

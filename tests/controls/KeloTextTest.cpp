@@ -203,7 +203,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormatarPlacaTest,
                                            FormatCase{"ABC-1234", "ABC-1234"},
                                            FormatCase{"aBc1d23", "aBc-1d23"}, FormatCase{"", "   -    "},
                                            FormatCase{"ab", "ab -    "}, FormatCase{"ÁBC1234", "BC1-234 "},
-                                           FormatCase{"abc12345", "abc-12345"}));
+                                           FormatCase{"abc12345", "abc-12345"},
+                                           // the last letter of each range is a letter too
+                                           FormatCase{"xyz9876", "xyz-9876"},
+                                           FormatCase{"XYZ9876", "XYZ-9876"}));
 
 class FormatarCompetenciaTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(FormatarCompetenciaTest, Formats) {
