@@ -50,6 +50,11 @@ std::u16string fromUtf8(std::string_view text) {
             else
                 c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
+        // Overlong forms, surrogates and numbers past U+10FFFF are not UTF-8 either: read as UTF-8
+        // they would give texts that no longer write back as the bytes they came from.
+        static constexpr char32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (valid && (c < Smallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF))
+            valid = false;
         if (!valid) {
             // Bytes that are not UTF-8 are read as Latin-1, so that an ANSI file still reads sensibly.
             out.push_back(b);

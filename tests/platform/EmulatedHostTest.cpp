@@ -126,10 +126,86 @@ TEST_F(EmulatedHostTest, StringsWithLineEndsReadBackFromTheFile) {
     EXPECT_EQ(tree.create(u"HKLM\\Software\\a\nb"), nullptr);
 }
 
+struct ValueLineCase {
+    const char* name;
+    const char* line; // the value "v" of HKEY_CURRENT_USER\Software\Values
+    std::uint32_t type;
+    std::vector<std::uint8_t> data;
+    friend void PrintTo(const ValueLineCase& c, std::ostream* out) { *out << c.line; }
+};
+
+class RegistryValueLine : public EmulatedHostTest, public ::testing::WithParamInterface<ValueLineCase> {};
+
+// A value keeps its type and bytes when the file is written and read again.
+TEST_P(RegistryValueLine, ReadsAndReadsBackTheSame) {
+    const ValueLineCase& c = GetParam();
+    const std::string file = std::string("Windows Registry Editor Version 5.00\r\n\r\n"
+                                         "[HKEY_CURRENT_USER\\Software\\Values]\r\n\"v\"=") +
+                             c.line + "\r\n";
+    const RegistryTree tree = RegistryTree::parse(file);
+    const RegistryTree again = RegistryTree::parse(tree.serialize());
+    for (const RegistryTree* t : {&tree, &again}) {
+        const auto* key = t->find(u"HKCU\\Software\\Values");
+        ASSERT_NE(key, nullptr);
+        ASSERT_NE(key->value(u"v"), nullptr);
+        EXPECT_EQ(static_cast<std::uint32_t>(key->value(u"v")->type), c.type);
+        EXPECT_EQ(key->value(u"v")->data, c.data);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RegistryValueLine,
+    ::testing::Values(ValueLineCase{"Qword", "hex(b):08,07,06,05,04,03,02,01", 11, {8, 7, 6, 5, 4, 3, 2, 1}},
+                      ValueLineCase{"TypeAboveNine", "hex(a):01", 10, {1}},
+                      ValueLineCase{"TypeOfEightDigits", "hex(FFFF0000):", 0xFFFF0000u, {}},
+                      ValueLineCase{"MultiString", "hex(7):61,00,00,00,00,00", 7, {'a', 0, 0, 0, 0, 0}},
+                      ValueLineCase{"Dword", "dword:ffffff4c", 4, {0x4c, 0xff, 0xff, 0xff}},
+                      ValueLineCase{"Binary", "hex:00,ff", 3, {0, 0xff}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(EmulatedHostTest, RegistryFileThatIsNotAnExportIsRefused) {
     EXPECT_THROW(RegistryTree::parse("REGEDIT4\r\n"), PlatformError);
-    EXPECT_THROW(RegistryTree::parse("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n\"v\"=what\r\n"),
-                 PlatformError);
+    const char* const lines[] = {
+        "\"v\"=what",
+        "\"v\"=hex:100",            // a byte above 0xff
+        "\"v\"=hex:0,1ff",          // the same in a later byte
+        "\"v\"=hex(100000000):00", // a type past 32 bits
+        "\"v\"=hex():00",           // a type without a number
+    };
+    for (const char* line : lines)
+        EXPECT_THROW(RegistryTree::parse(std::string("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n") +
+                                         line + "\r\n"),
+                     PlatformError)
+            << line;
+}
+
+TEST_F(EmulatedHostTest, ValuesOfAHiveItselfReadBack) {
+    const RegistryTree tree = RegistryTree::parse(
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER]\r\n\"v\"=dword:00000001\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software]\r\n");
+    const RegistryTree again = RegistryTree::parse(tree.serialize());
+    const auto* hive = again.find(u"HKEY_CURRENT_USER");
+    ASSERT_NE(hive, nullptr);
+    EXPECT_NE(hive->value(u"v"), nullptr);
+    EXPECT_EQ(hive->children.size(), 1u);
+}
+
+// Bytes that only look like UTF-8 (an encoded surrogate, a number past U+10FFFF, an overlong form) read
+// as Latin-1 like any other stray byte, so that the name writes back as it was read.
+TEST_F(EmulatedHostTest, NamesInBytesThatAreNotUtf8ReadBackTheSame) {
+    const RegistryTree tree = RegistryTree::parse(
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"
+        "\"\xED\xA0\x80\"=dword:00000001\r\n\"\xF5\xB5\xB5\xB5\"=dword:00000002\r\n"
+        "\"\xC0\xAF\"=dword:00000003\r\n");
+    const std::u16string names[] = {u"\u00ED\u00A0\u0080", u"\u00F5\u00B5\u00B5\u00B5", u"\u00C0\u00AF"};
+    const RegistryTree again = RegistryTree::parse(tree.serialize());
+    for (const RegistryTree* t : {&tree, &again}) {
+        const auto* key = t->find(u"HKCU\\Software");
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(key->values.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(key->values[i].first, names[i]) << i;
+    }
 }
 
 // --- the registry script interpreter ------------------------------------------------------------
@@ -176,6 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
                    u"N",
                    RegistryType::Dword,
                    {0x10, 0, 0, 0}},
+        ScriptCase{"QwordKeepsItsType",
+                   "reg add \"HKLM\\Software\\Script\" /v Q /t REG_QWORD /d 0x0102030405060708 /f\r\n",
+                   0,
+                   u"Q",
+                   RegistryType::Qword,
+                   {8, 7, 6, 5, 4, 3, 2, 1}},
         ScriptCase{"BinaryAndLongRoot",
                    "reg add HKEY_LOCAL_MACHINE\\Software\\Script /v B /t REG_BINARY /d 0aff /f\n",
                    0,

@@ -133,12 +133,16 @@ std::uint32_t regAdd(const std::vector<std::u16string>& args, RegistryStore& reg
         if (!value)
             return RegFailed;
     }
+    bool created = false;
     registry.modify([&](RegistryTree& tree) {
         auto* key = tree.create(args[2]);
+        if (!key)
+            return;
+        created = true;
         if (value)
             key->setValue(name.value_or(u""), std::move(*value));
     });
-    return 0;
+    return created ? 0 : RegFailed;
 }
 
 std::uint32_t regDelete(const std::vector<std::u16string>& args, RegistryStore& registry) {

@@ -177,11 +177,10 @@ void serializeNode(const RegistryTree::Node& node, const std::u16string& path, s
         if (value.type == RegistryType::Binary) {
             line += u"hex:";
         } else {
+            // The type's number is hexadecimal, as the reader takes it: REG_QWORD is hex(b).
             std::u16string number;
-            for (char c : std::to_string(static_cast<std::uint32_t>(value.type)))
-                number.push_back(static_cast<char16_t>(c));
-            if (value.type == RegistryType::Qword)
-                number = u"b";
+            for (auto type = static_cast<std::uint32_t>(value.type); number.empty() || type; type >>= 4)
+                number.insert(number.begin(), u"0123456789abcdef"[type & 0xF]);
             line += u"hex(" + number + u"):";
         }
         out += hexLines(line, value.data) + u"\r\n";
@@ -339,6 +338,8 @@ void RegistryTree::apply(std::u16string_view text) {
             if (close == std::u16string_view::npos)
                 malformed(line);
             std::uint32_t type = 0;
+            if (close == 4 || close > 12)
+                malformed(line); // no number, or more than a 32-bit one
             for (char16_t c : data.substr(4, close - 4)) {
                 const int d = hexDigit(c);
                 if (d < 0)
@@ -357,9 +358,15 @@ void RegistryTree::apply(std::u16string_view text) {
 std::string RegistryTree::serialize() const {
     std::u16string text(Header);
     text += u"\r\n\r\n";
-    for (const auto& hive : root_.children)
+    for (const auto& hive : root_.children) {
+        // A hive is only written as a key of its own when it holds values (HKEY_CURRENT_USER may).
+        if (!hive->values.empty()) {
+            serializeNode(*hive, hive->name, text);
+            continue;
+        }
         for (const auto& child : hive->children)
             serializeNode(*child, hive->name + u"\\" + child->name, text);
+    }
     if (!utf16_)
         return toUtf8(text);
     std::string bytes = "\xFF\xFE";
