@@ -36,7 +36,8 @@ public:
         std::string deniedServiceRights;
     };
     virtual Limits limits() const = 0;
-    /// A command that ends with exit code 259, where the backend can make one.
+    /// A command that ends with exit code 259, where the backend can make one (the emulated backend
+    /// hands out a process handle of its own for it).
     virtual std::u16string commandExiting259() = 0;
     /// Installs a service whose stop right is denied to this process; the backend's limits say whether it
     /// can.

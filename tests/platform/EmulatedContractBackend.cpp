@@ -2,7 +2,11 @@
 #include "EmulatedHost.h"
 #include "RegistryStore.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 namespace relogio::platform::testing {
@@ -22,10 +26,70 @@ std::string quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";
 }
 
+const std::u16string Exit259Command = u"relogio-process-ending-with-259";
+
+// A process that ends with 259, Windows' STILL_ACTIVE: no Linux program can, so this backend hands out a
+// process handle of its own for it, whose wait tells the end at the third call. A runner that took the
+// exit code for the end would wait on it for ever: once waited on long after its end, it raises instead.
+class ProcessEnding259 : public ProcessHandle {
+public:
+    WaitResult wait(std::uint32_t milliseconds) override {
+        ++waits_;
+        if (waits_ < 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::uint32_t>(milliseconds, 10)));
+            return WaitResult::TimedOut;
+        }
+        if (waits_ > 20)
+            throw std::logic_error("the process was waited on long after the wait said it had ended");
+        return WaitResult::Ended;
+    }
+    bool exitCode(std::uint32_t& code) override {
+        code = StillActive;
+        return true;
+    }
+
+private:
+    int waits_ = 0;
+};
+
+class ProcessesWith259 : public Processes {
+public:
+    explicit ProcessesWith259(std::shared_ptr<Host> base) : base_(std::move(base)) {}
+    ProcessCreation create(const std::u16string& commandLine, std::uint16_t show, std::uint32_t flags) override {
+        if (commandLine != Exit259Command)
+            return base_->processes().create(commandLine, show, flags);
+        ProcessCreation creation;
+        creation.process = std::make_unique<ProcessEnding259>();
+        return creation;
+    }
+
+private:
+    std::shared_ptr<Host> base_;
+};
+
+// The emulated host of the folder, with the process of exit code 259 added to its processes.
+Host emulatedHostWith259(const std::filesystem::path& folder) {
+    auto base = std::make_shared<Host>(makeEmulatedHost(folder));
+    // Each part shares the ownership of the base host, which owns the part itself.
+    auto share = [&](auto& part) { return std::shared_ptr<std::remove_reference_t<decltype(part)>>(base, &part); };
+    Host::Parts parts;
+    parts.registry = share(base->registry());
+    parts.clock = share(base->clock());
+    parts.services = share(base->services());
+    parts.processes = std::make_shared<ProcessesWith259>(base);
+    parts.privileges = share(base->privileges());
+    parts.errors = share(base->errors());
+    parts.environment = share(base->environment());
+    parts.paths = share(base->paths());
+    parts.sleeper = share(base->sleeper());
+    parts.files = share(base->files());
+    return Host(std::move(parts));
+}
+
 // An emulated host in a folder of its own; its test services are shell commands over a state file.
 class EmulatedContractBackend : public ContractBackend {
 public:
-    EmulatedContractBackend() : scratch_(makeScratchFolder()), host_(makeEmulatedHost(scratch_ / "host")) {}
+    EmulatedContractBackend() : scratch_(makeScratchFolder()), host_(emulatedHostWith259(scratch_ / "host")) {}
     ~EmulatedContractBackend() override {
         std::error_code error;
         std::filesystem::remove_all(scratch_, error);
@@ -52,13 +116,9 @@ public:
     }
 
     std::u16string rootEntry() const override { return u"/tmp"; }
-    std::u16string commandExiting259() override { return {}; }
+    std::u16string commandExiting259() override { return Exit259Command; }
 
-    Limits limits() const override {
-        Limits limits;
-        limits.exitCode259 = "a Linux process's exit code has 8 bits: no program here can end with 259";
-        return limits;
-    }
+    Limits limits() const override { return {}; }
 
 private:
     std::u16string addService(const std::string& name, const std::string& denied) {
