@@ -2,10 +2,12 @@
 // emulated interpreter, the zone and the clock into clock.ini.
 #include "AlignmentWorker.h"
 #include "AppTestFixture.h"
+#include "DateTime.h"
 #include "ErrorOf.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
 #include "Principal.h"
+#include "QueryHelpers.h"
 #include "RecordingDialogs.h"
 #include "RegistryStore.h"
 #include "Text.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace relogio;
@@ -196,3 +199,86 @@ TEST_F(AdjustmentCommand, OnTheServerClocksThatAlreadyAgreeEndTheProgramWithoutT
 }
 
 } // namespace
+
+// The machine's clock read as a script gives it, the rest of the clock as the host has it.
+class ScriptedLocalTime : public platform::MachineClock {
+public:
+    ScriptedLocalTime(platform::MachineClock& base, std::vector<platform::SystemTime> reads)
+        : base_(base), reads_(std::move(reads)) {}
+    platform::TimeZoneInformation timeZoneInformation() override { return base_.timeZoneInformation(); }
+    platform::DynamicTimeZoneInformation dynamicTimeZoneInformation() override {
+        return base_.dynamicTimeZoneInformation();
+    }
+    bool setTimeZoneInformation(const platform::TimeZoneInformation& zone) override {
+        return base_.setTimeZoneInformation(zone);
+    }
+    bool setDynamicTimeZoneInformation(const platform::DynamicTimeZoneInformation& zone) override {
+        return base_.setDynamicTimeZoneInformation(zone);
+    }
+    platform::SystemTime systemTime() override { return base_.systemTime(); }
+    bool setSystemTime(const platform::SystemTime& time) override { return base_.setSystemTime(time); }
+    platform::SystemTime localTime() override {
+        const platform::SystemTime next = reads_.at(at_);
+        at_ = std::min(at_ + 1, reads_.size() - 1);
+        return next;
+    }
+    void broadcastSettingChange() override { base_.broadcastSettingChange(); }
+    std::uint32_t windowsMajorVersion() override { return base_.windowsMajorVersion(); }
+
+private:
+    platform::MachineClock& base_;
+    std::vector<platform::SystemTime> reads_;
+    std::size_t at_ = 0;
+};
+
+struct MinuteCase {
+    const char* name;
+    int beforeMinutes; ///< the machine's first read, in minutes from the database's clock
+    int afterMinutes;  ///< its second read
+    bool agree;
+};
+
+class ClocksAgree : public AdjustmentCommand, public ::testing::WithParamInterface<MinuteCase> {};
+
+// Read on either side of a minute boundary, two clocks that agree still agree; only a database minute
+// that is neither of the machine's reads is a difference.
+TEST_P(ClocksAgree, WhenTheDatabasesMinuteIsTheMachinesBeforeOrAfter) {
+    const MinuteCase& c = GetParam();
+    writeClockIni("[TimeZone]\nStandardName=Brasilia Std\nBias=180\n");
+    open();
+    QTime database = timeOf(services::databaseNow());
+    if (database.second() >= 55) { // keep the database's own minute from turning during the check
+        QThread::sleep(6);
+        database = timeOf(services::databaseNow());
+    }
+    const auto read = [&](int minutes) {
+        const QTime t = database.addSecs(minutes * 60);
+        return platform::SystemTime{2026,
+                                    12,
+                                    3,
+                                    16,
+                                    static_cast<std::uint16_t>(t.hour()),
+                                    static_cast<std::uint16_t>(t.minute()),
+                                    static_cast<std::uint16_t>(t.second()),
+                                    0};
+    };
+    platform::Host& base = *host_;
+    ScriptedLocalTime clock(base.clock(), {read(c.beforeMinutes), read(c.afterMinutes)});
+    auto part = [](auto& p) {
+        return std::shared_ptr<std::remove_reference_t<decltype(p)>>(std::shared_ptr<void>(), &p);
+    };
+    platform::Host scripted(platform::Host::Parts{
+        part(base.registry()), part(static_cast<platform::MachineClock&>(clock)), part(base.services()),
+        part(base.processes()), part(base.privileges()), part(base.errors()), part(base.environment()),
+        part(base.paths()), part(base.sleeper()), part(base.files())});
+    EXPECT_EQ(clocksAgree(scripted), c.agree);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ClocksAgree,
+                         ::testing::Values(MinuteCase{"SameMinuteBoth", 0, 0, true},
+                                           MinuteCase{"SameMinuteBeforeOnly", 0, 1, true},
+                                           MinuteCase{"SameMinuteAfterOnly", -1, 0, true},
+                                           MinuteCase{"Neither", -1, 1, false}),
+                         [](const ::testing::TestParamInfo<MinuteCase>& info) {
+                             return std::string(info.param.name);
+                         });
