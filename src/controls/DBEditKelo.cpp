@@ -3,6 +3,8 @@
 #include "Error.h"
 #include "FormatSettings.h"
 #include "KeloComponent.h"
+#include "KeloMaskEditBase_p.h"
+#include "KeloNumberText.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
 
@@ -16,10 +18,16 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include <cmath>
+#include <algorithm>
 
 namespace kelo {
 
+using detail::Backspace;
+using detail::Del;
+using detail::isDigit;
+using detail::isLetter;
+using detail::selStart;
+using detail::typedChar;
 using relogio::Error;
 using relogio::TColor;
 using relogio::TDateTime;
@@ -33,44 +41,8 @@ const QString MsgCpfCnpj = QStringLiteral("CPF/CNPJ Inválido. Verifique!!!");
 const QString MsgData = QStringLiteral("Data inválida. Verifique!!!");
 const QString MsgHora = QStringLiteral("Hora inválida. Verifique!!!");
 
-constexpr char16_t Backspace = 8;
-constexpr char16_t Del = 127;
-
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-bool isLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
 bool isControl(QChar c) {
     return c.unicode() < 32;
-}
-
-// The character a key makes, as the edit's key filters see it: Ctrl+letter makes its control
-// character, so that Ctrl+C, Ctrl+V and Ctrl+X meet the filters like any other key.
-QChar typedChar(const QKeyEvent* event) {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool control = modifiers & Qt::ControlModifier;
-    switch (key) {
-    case Qt::Key_Delete: return {};
-    case Qt::Key_Backspace: return QChar(control ? Del : Backspace);
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return QChar(13);
-    case Qt::Key_Escape: return QChar(27);
-    default: break;
-    }
-    if (control) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return QChar(char16_t(key - Qt::Key_A + 1));
-        return {};
-    }
-    if (modifiers & Qt::AltModifier)
-        return {};
-    const QString text = event->text();
-    if (text.isEmpty() || isControl(text[0]) || text[0].unicode() == Del)
-        return {};
-    return text[0];
 }
 
 bool isLeavingKey(int key) {
@@ -98,11 +70,6 @@ bool sameCharacterThroughout(const QString& text) {
     return !characters.isEmpty() && characters.count(characters[0]) == characters.size();
 }
 
-// The start of the selection, or the caret when nothing is selected: where a typed character lands.
-int selStart(const QLineEdit* edit) {
-    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-}
-
 // The whole number the text holds (blanks around it allowed), 0 when it holds none.
 int wholeNumber(const QString& text) {
     bool ok = false;
@@ -112,55 +79,6 @@ int wholeNumber(const QString& text) {
 
 double decimalNumber(const QString& text) {
     return ValidarValor(text, relogio::formatSettings()).value_or(0.0);
-}
-
-// The general number form: the shortest text with up to 15 significant digits; an exponent form
-// from 1E15 on and below 0,00001.
-QString floatToStr(double value, QChar separator) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        return QStringLiteral("0");
-    const QString scientific = QString::number(std::fabs(value), 'e', 14);
-    const qsizetype e = scientific.indexOf(u'e');
-    QString digits = scientific.left(1) + scientific.mid(2, e - 2);
-    const int exponent = scientific.mid(e + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
-    QString result = value < 0 ? QStringLiteral("-") : QString();
-    if (exponent >= 15 || exponent < -5) {
-        result += digits.left(1);
-        if (digits.size() > 1)
-            result += separator + digits.mid(1);
-        result += u'E';
-        if (exponent < 0)
-            result += u'-';
-        return result + QString::number(std::abs(exponent));
-    }
-    QString integral;
-    QString fraction;
-    if (exponent >= 0) {
-        integral = digits.left(exponent + 1).leftJustified(exponent + 1, u'0');
-        fraction = digits.mid(exponent + 1);
-    } else {
-        integral = QStringLiteral("0");
-        fraction = QString(-exponent - 1, u'0') + digits;
-    }
-    result += integral;
-    if (!fraction.isEmpty())
-        result += separator + fraction;
-    return result;
-}
-
-// Fixed-point form with `decimals` places and the locale's separator; a zero keeps no minus sign.
-QString fixedToStr(double value, int decimals, QChar separator) {
-    QString text = QString::number(value, 'f', decimals);
-    if (text.startsWith(u'-') && ApenasNumeros(text).count(u'0') == ApenasNumeros(text).size())
-        text.remove(0, 1);
-    text.replace(u'.', separator);
-    return text;
 }
 
 } // namespace

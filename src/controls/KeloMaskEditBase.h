@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "DateTime.h"
 #include "KeloEditBase.h"
+#include "KeloNumberText.h"
 #include "KeloTypes.h"
 
 #include <QLineEdit>
@@ -10,24 +11,12 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 class QMenu;
 
 namespace kelo {
-
-/// A currency value: a 64-bit fixed-point number with four decimal places.
-struct Currency {
-    /// The value times 10000.
-    qint64 scaled = 0;
-
-    static constexpr qint64 Scale = 10000;
-    static constexpr Currency fromScaled(qint64 scaled) { return Currency{scaled}; }
-    /// The nearest currency value (halves away from zero); values beyond the range give 0.
-    static Currency fromDouble(double value);
-    double toDouble() const { return double(scaled) / Scale; }
-    friend constexpr bool operator==(Currency, Currency) = default;
-};
 
 /// The one-line field of the control library: a line edit told by its field kind what it holds, which
 /// filters the keys, normalises and validates its text, paints itself while focused or required, shows
@@ -181,6 +170,9 @@ private:
     void keyPress(QChar& key);
     void deliverKey(QKeyEvent* event, QChar key);
     void appendText(const QString& suffix);
+    int clearIfWholeTextSelected();
+    void insertSeparatorAt(std::initializer_list<int> places, QChar separator);
+    void filterSeparatedDigits(QChar& key, std::initializer_list<int> places, QChar separator);
     void insertLimited(const QString& text);
     QString applyCharCase(const QString& text) const;
     void applyColors();

@@ -1,16 +1,13 @@
 #include "KeloText.h"
 
+#include "KeloMaskEditBase_p.h"
+
 namespace kelo {
 
+using detail::isDigit;
+using detail::isLetter;
+
 namespace {
-
-bool isAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
-bool isAsciiLetter(QChar c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
 
 const QString CepMask = QStringLiteral("00000-000;0");
 const QString CpfMask = QStringLiteral("000.000.000-00;0");
@@ -41,7 +38,7 @@ QStringView trimBlanks(QStringView text) {
 QString ApenasNumeros(const QString& text) {
     QString result;
     for (QChar c : text) {
-        if (isAsciiDigit(c))
+        if (isDigit(c))
             result += c;
     }
     return result;
@@ -50,7 +47,7 @@ QString ApenasNumeros(const QString& text) {
 QString ApenasAlfaNumericos(const QString& text) {
     QString result;
     for (QChar c : text) {
-        if (c == u' ' || isAsciiDigit(c) || isAsciiLetter(c))
+        if (c == u' ' || isDigit(c) || isLetter(c))
             result += c;
     }
     return result;
@@ -59,7 +56,7 @@ QString ApenasAlfaNumericos(const QString& text) {
 QString documentCharacters(const QString& text) {
     QString result;
     for (QChar c : text) {
-        if (isAsciiDigit(c) || isAsciiLetter(c))
+        if (isDigit(c) || isLetter(c))
             result += c.toUpper();
     }
     return result;

@@ -1,6 +1,8 @@
 #include "KeloValidation.h"
 
 #include "Error.h"
+#include "KeloMaskEditBase_p.h"
+#include "KeloNumberText.h"
 #include "KeloText.h"
 
 #include <QDate>
@@ -31,15 +33,13 @@ namespace kelo {
 using relogio::FormatSettings;
 using relogio::TDateTime;
 
-namespace {
+using detail::isDigit;
 
-bool isAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
+namespace {
 
 bool allDigits(QStringView text) {
     for (QChar c : text) {
-        if (!isAsciiDigit(c))
+        if (!isDigit(c))
             return false;
     }
     return true;
@@ -113,7 +113,7 @@ std::optional<QTime> parseTime(QStringView text, const FormatSettings& settings)
 } // namespace
 
 int documentCharValue(QChar c) {
-    if (isAsciiDigit(c) || (c >= u'A' && c <= u'Z'))
+    if (isDigit(c) || (c >= u'A' && c <= u'Z'))
         return c.unicode() - u'0';
     return -1;
 }
@@ -137,7 +137,7 @@ bool ValidarCpfCnpj(const QString& text) {
     // A letter counts as a character of a CNPJ, so a number holding one is no CPF; the check digits
     // are digits in both.
     for (qsizetype i = 0; i < number.size(); ++i) {
-        if (!isAsciiDigit(number[i]) && (number.size() != 14 || !cnpjLetterAllowedAt(i)))
+        if (!isDigit(number[i]) && (number.size() != 14 || !cnpjLetterAllowedAt(i)))
             return false;
     }
 
@@ -192,7 +192,7 @@ bool ValidarChaveNFe(const QString& text) {
     for (qsizetype i = 0; i < key.size(); ++i) {
         if (key[i] >= u'a' && key[i] <= u'z')
             key[i] = key[i].toUpper();
-        if (!isAsciiDigit(key[i]) && (documentCharValue(key[i]) < 0 || !nfeKeyLetterAllowedAt(i)))
+        if (!isDigit(key[i]) && (documentCharValue(key[i]) < 0 || !nfeKeyLetterAllowedAt(i)))
             return false;
     }
     return key.right(1) == DigitoChaveNFe(key.left(43));
@@ -240,42 +240,15 @@ std::optional<TDateTime> ValidarCompetencia(const QString& text, const FormatSet
 }
 
 std::optional<double> ValidarValor(const QString& text, const FormatSettings& settings) {
-    const QStringView trimmed = trimBlanks(text);
-    QString plain; // the number in the C locale's notation
-    qsizetype i = 0;
-    const qsizetype n = trimmed.size();
-    if (i < n && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-        plain += trimmed[i++];
-    int mantissaDigits = 0;
-    while (i < n && isAsciiDigit(trimmed[i])) {
-        plain += trimmed[i++];
-        ++mantissaDigits;
-    }
-    if (i < n && trimmed[i] == settings.decimalSeparator) {
-        plain += u'.';
-        ++i;
-        while (i < n && isAsciiDigit(trimmed[i])) {
-            plain += trimmed[i++];
-            ++mantissaDigits;
-        }
-    }
-    if (mantissaDigits == 0)
+    const std::optional<NumberParts> parts = splitNumber(text, settings.decimalSeparator);
+    if (!parts)
         return std::nullopt;
-    if (i < n && (trimmed[i] == u'e' || trimmed[i] == u'E')) {
-        plain += u'e';
-        ++i;
-        if (i < n && (trimmed[i] == u'+' || trimmed[i] == u'-'))
-            plain += trimmed[i++];
-        int exponentDigits = 0;
-        while (i < n && isAsciiDigit(trimmed[i])) {
-            plain += trimmed[i++];
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
+    // The number again in the C locale's notation, for the one correctly rounded conversion.
+    QString plain = parts->sign.toString() + parts->integral.toString();
+    if (parts->hasSeparator)
+        plain += u'.' + parts->fraction.toString();
+    if (!parts->exponent.isEmpty())
+        plain += u'e' + parts->exponent.toString();
     bool ok = false;
     const double value = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(value))

@@ -1,0 +1,43 @@
+#pragma once
+
+// Private to the control library: the character classes its texts are read with and the masked edit's
+// messages, shared by the files the edit is written in. Not installed, not for callers.
+
+#include <QChar>
+#include <QString>
+
+class QKeyEvent;
+class QLineEdit;
+
+namespace kelo::detail {
+
+/// Only "0" to "9" count as digits anywhere in the library, never other scripts' digits.
+inline bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+/// Only the unaccented "A"-"Z" and "a"-"z" count as letters.
+inline bool isLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+/// The characters the key path hands the filters for Backspace and Ctrl+Backspace.
+constexpr char16_t Backspace = 8;
+constexpr char16_t Del = 127;
+
+/// The character a key makes, as the edits' key filters see it: Ctrl+letter makes its control
+/// character, so that Ctrl+C, Ctrl+V and Ctrl+X meet the filters like any other key; a null character
+/// for keys that make none (Delete, arrows, Alt combinations).
+QChar typedChar(const QKeyEvent* event);
+/// The start of the selection, or the caret when nothing is selected: where a typed character lands.
+int selStart(const QLineEdit* edit);
+
+inline const QString MsgRequerido = QStringLiteral("Campo obrigatório. Favor preencher!");
+inline const QString MsgCpfCnpj = QStringLiteral("CPF/CNPJ inválido. Verifique!");
+inline const QString MsgData = QStringLiteral("Data inválida. Verifique!");
+inline const QString MsgHora = QStringLiteral("Hora inválida. Verifique!");
+inline const QString MsgDataHora = QStringLiteral("Data/Hora Inválida. Verifique!");
+inline const QString MsgCompetencia = QStringLiteral("Competência inválida. Verifique!");
+inline const QString MsgChaveNFe = QStringLiteral("Chave da nota fiscal inválida!");
+inline const QString MsgValor = QStringLiteral("Valor inválido. Verifique!");
+
+} // namespace kelo::detail
