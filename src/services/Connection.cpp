@@ -83,16 +83,16 @@ bool connectDatabase(const QString& configFile, const QString& database, const Q
             settings.passwordFile = QFileInfo(QFileInfo(path).absoluteDir(), passwordFile).absoluteFilePath();
         }
     }
-    connection = std::make_unique<DatabaseConnection>(settings);
-
+    // Kept only once it is open: a failed connect leaves nothing behind to free.
+    auto opened = std::make_unique<DatabaseConnection>(settings);
     try {
-        connection->connect();
+        opened->connect();
     } catch (const std::exception& e) {
         const Error* error = dynamic_cast<const Error*>(&e);
         const QString message = error ? error->message() : QString::fromUtf8(e.what());
-        connection.reset();
         throw Error(QStringLiteral("Erro ao conectar no bando de dados. ") + QChar(13) + message);
     }
+    connection = std::move(opened);
     return true;
 }
 

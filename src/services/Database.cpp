@@ -34,11 +34,6 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
-struct ConnectionDeleter {
-    void operator()(PGconn* c) const { PQfinish(c); }
-};
-using ConnectionPtr = std::unique_ptr<PGconn, ConnectionDeleter>;
-
 enum class SocketWait { Ready, TimedOut };
 
 // Waits until the socket can be read (or written) or the deadline passes. A failed wait counts as ready:
@@ -198,6 +193,10 @@ QByteArray variantText(const QVariant& value) {
 
 } // namespace
 
+void PgConnFinish::operator()(pg_conn* connection) const {
+    PQfinish(connection);
+}
+
 int ResultSet::columnIndex(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -208,14 +207,11 @@ int ResultSet::columnIndex(const QString& name) const {
 
 DatabaseConnection::DatabaseConnection(ConnectionSettings settings) : settings_(std::move(settings)) {}
 
-DatabaseConnection::~DatabaseConnection() {
-    if (conn_)
-        PQfinish(conn_);
-}
+DatabaseConnection::~DatabaseConnection() = default;
 
 void DatabaseConnection::connect() {
     std::lock_guard lock(mutex_);
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
+    if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
         return;
     open(Clock::now() + settings_.connectTimeout);
 }
@@ -260,7 +256,7 @@ void DatabaseConnection::open(Deadline deadline) {
     }
 
     const LibpqEnvironmentHidden hidden;
-    ConnectionPtr conn(PQconnectStartParams(keys.data(), values.data(), 0));
+    PgConnPtr conn(PQconnectStartParams(keys.data(), values.data(), 0));
     if (!conn)
         throw Error(QStringLiteral("Sem memória para a conexão com o banco de dados."));
     if (PQstatus(conn.get()) == CONNECTION_BAD)
@@ -288,7 +284,7 @@ void DatabaseConnection::open(Deadline deadline) {
     // Statements are sent without blocking, so that each wait for the server has a deadline.
     if (PQsetnonblocking(conn.get(), 1) != 0)
         throw Error(clientMessage(PQerrorMessage(conn.get())));
-    conn_ = conn.release();
+    conn_ = std::move(conn);
     lost_ = false;
     // Made once per connect; each field is a whole text, so the converters carry nothing between calls.
     encoder_ = QStringEncoder(codec.constData(), QStringEncoder::Flag::Stateless);
@@ -296,10 +292,7 @@ void DatabaseConnection::open(Deadline deadline) {
 }
 
 void DatabaseConnection::close() {
-    if (conn_) {
-        PQfinish(conn_);
-        conn_ = nullptr;
-    }
+    conn_.reset();
 }
 
 void DatabaseConnection::disconnect() {
@@ -322,7 +315,7 @@ void DatabaseConnection::setConnected(bool value) {
 
 QString DatabaseConnection::clientEncoding() const {
     std::lock_guard lock(mutex_);
-    return conn_ ? QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn_))) : QString();
+    return conn_ ? QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn_.get()))) : QString();
 }
 
 QByteArray DatabaseConnection::encode(const QString& text) const {
@@ -339,20 +332,20 @@ bool DatabaseConnection::sessionEndedWhileIdle() {
     // shows the end. A few rounds at most: an idle session is sent little (notices, parameter changes).
     for (int round = 0; round < 8; ++round) {
         pollfd fd{};
-        fd.fd = PQsocket(conn_);
+        fd.fd = PQsocket(conn_.get());
         fd.events = POLLIN;
         if (fd.fd < 0)
             return true;
         if (::poll(&fd, 1, 0) <= 0)
             break;
-        if (!PQconsumeInput(conn_))
+        if (!PQconsumeInput(conn_.get()))
             break;
         // Lets libpq take in what it read (a message that arrives while idle is handled as a notice).
-        PQisBusy(conn_);
-        if (PQstatus(conn_) == CONNECTION_BAD)
+        PQisBusy(conn_.get());
+        if (PQstatus(conn_.get()) == CONNECTION_BAD)
             break;
     }
-    return PQstatus(conn_) == CONNECTION_BAD;
+    return PQstatus(conn_.get()) == CONNECTION_BAD;
 }
 
 void DatabaseConnection::requireOpen(Deadline deadline) {
@@ -361,7 +354,7 @@ void DatabaseConnection::requireOpen(Deadline deadline) {
         close();
         lost_ = true;
     }
-    if (conn_)
+    if (conn_.get())
         return;
     if (!lost_)
         throw Error(QStringLiteral("Sem conexão com o banco de dados."));
@@ -370,14 +363,14 @@ void DatabaseConnection::requireOpen(Deadline deadline) {
 
 DatabaseConnection::Wait DatabaseConnection::awaitResult(Deadline deadline) {
     for (;;) {
-        const int flushing = PQflush(conn_);
+        const int flushing = PQflush(conn_.get());
         if (flushing < 0)
             return Wait::Ready; // the failure is in the connection; PQgetResult reports it
-        if (flushing == 0 && !PQisBusy(conn_))
+        if (flushing == 0 && !PQisBusy(conn_.get()))
             return Wait::Ready;
-        if (waitSocket(PQsocket(conn_), true, flushing == 1, deadline) == SocketWait::TimedOut)
+        if (waitSocket(PQsocket(conn_.get()), true, flushing == 1, deadline) == SocketWait::TimedOut)
             return Wait::TimedOut;
-        if (!PQconsumeInput(conn_))
+        if (!PQconsumeInput(conn_.get()))
             return Wait::Ready;
     }
 }
@@ -386,14 +379,14 @@ bool DatabaseConnection::drain(Deadline deadline) {
     for (;;) {
         if (awaitResult(deadline) == Wait::TimedOut)
             return false;
-        ResultPtr result(PQgetResult(conn_));
-        if (PQstatus(conn_) == CONNECTION_BAD)
+        ResultPtr result(PQgetResult(conn_.get()));
+        if (PQstatus(conn_.get()) == CONNECTION_BAD)
             return false;
-        if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) {
+        if (PQpipelineStatus(conn_.get()) == PQ_PIPELINE_OFF) {
             if (!result)
                 return true;
         } else if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) {
-            return PQexitPipelineMode(conn_) == 1;
+            return PQexitPipelineMode(conn_.get()) == 1;
         }
     }
 }
@@ -401,7 +394,7 @@ bool DatabaseConnection::drain(Deadline deadline) {
 void DatabaseConnection::abandon(std::chrono::milliseconds timeout) {
     // The cancel request opens a connection of its own and waits for the server to close it, which a
     // silent server never does: it runs on a thread that nobody waits for.
-    if (PGcancel* cancel = PQgetCancel(conn_)) {
+    if (PGcancel* cancel = PQgetCancel(conn_.get())) {
         std::thread([cancel] {
             char error[256];
             PQcancel(cancel, error, sizeof error);
@@ -418,7 +411,7 @@ void DatabaseConnection::abandon(std::chrono::milliseconds timeout) {
 }
 
 void DatabaseConnection::dropIfBroken() {
-    if (conn_ && PQstatus(conn_) == CONNECTION_BAD) {
+    if (conn_ && PQstatus(conn_.get()) == CONNECTION_BAD) {
         close();
         lost_ = true;
     }
@@ -428,7 +421,7 @@ void DatabaseConnection::raiseFailure(const PGresult* result) {
     const char* serverMessage = result ? PQresultErrorMessage(result) : "";
     QString message = decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
     if (message.isEmpty() && conn_)
-        message = clientMessage(PQerrorMessage(conn_));
+        message = clientMessage(PQerrorMessage(conn_.get()));
     dropIfBroken();
     throw Error(message);
 }
@@ -479,11 +472,11 @@ ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVar
     const QByteArray text = encode(sql);
     int sent = 0;
     if (parameters.empty()) {
-        sent = PQsendQuery(conn_, text.constData());
+        sent = PQsendQuery(conn_.get(), text.constData());
     } else {
         std::vector<QByteArray> storage;
         const std::vector<const char*> values = parameterValues(parameters, storage);
-        sent = PQsendQueryParams(conn_, text.constData(), static_cast<int>(values.size()), nullptr,
+        sent = PQsendQueryParams(conn_.get(), text.constData(), static_cast<int>(values.size()), nullptr,
                                  values.data(), nullptr, nullptr, 0);
     }
     if (!sent)
@@ -493,7 +486,7 @@ ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVar
     for (;;) {
         if (awaitResult(deadline) == Wait::TimedOut)
             abandon(bound);
-        ResultPtr result(PQgetResult(conn_));
+        ResultPtr result(PQgetResult(conn_.get()));
         if (!result)
             break;
         if (last && PQresultStatus(last.get()) == PGRES_FATAL_ERROR)
@@ -513,7 +506,7 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
     requireOpen(deadline);
     if (steps.empty())
         return {};
-    if (!PQenterPipelineMode(conn_))
+    if (!PQenterPipelineMode(conn_.get()))
         raiseFailure(nullptr);
 
     // The extended protocol of a pipeline takes one statement per message: a step's text of several
@@ -538,28 +531,28 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
             sent = 1;
             for (const QString& text : texts) {
                 const QByteArray bytes = encode(text);
-                sent = sent && PQsendQueryParams(conn_, bytes.constData(), count, nullptr, values.data(),
-                                                 nullptr, nullptr, 0);
+                sent = sent && PQsendQueryParams(conn_.get(), bytes.constData(), count, nullptr,
+                                                 values.data(), nullptr, nullptr, 0);
             }
             break;
         }
         case PipelineStep::Kind::Prepare:
-            sent =
-                PQsendPrepare(conn_, encode(step.name).constData(), encode(step.sql).constData(), 0, nullptr);
+            sent = PQsendPrepare(conn_.get(), encode(step.name).constData(), encode(step.sql).constData(), 0,
+                                 nullptr);
             break;
         case PipelineStep::Kind::ExecutePrepared:
-            sent = PQsendQueryPrepared(conn_, encode(step.name).constData(), count, values.data(), nullptr,
-                                       nullptr, 0);
+            sent = PQsendQueryPrepared(conn_.get(), encode(step.name).constData(), count, values.data(),
+                                       nullptr, nullptr, 0);
             break;
         }
         if (!sent) {
-            sendFailure = clientMessage(PQerrorMessage(conn_));
+            sendFailure = clientMessage(PQerrorMessage(conn_.get()));
             break;
         }
         messagesOfStep.push_back(messages);
     }
-    if (!PQpipelineSync(conn_) && sendFailure.isEmpty())
-        sendFailure = clientMessage(PQerrorMessage(conn_));
+    if (!PQpipelineSync(conn_.get()) && sendFailure.isEmpty())
+        sendFailure = clientMessage(PQerrorMessage(conn_.get()));
 
     // Results come per message, each followed by a null, and the sync's marker closes the pipeline.
     std::vector<ResultSet> sets;
@@ -570,10 +563,10 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
     for (;;) {
         if (awaitResult(deadline) == Wait::TimedOut)
             abandon(bound);
-        ResultPtr result(PQgetResult(conn_));
-        if (PQstatus(conn_) == CONNECTION_BAD) {
+        ResultPtr result(PQgetResult(conn_.get()));
+        if (PQstatus(conn_.get()) == CONNECTION_BAD) {
             if (!failure)
-                failure = clientMessage(PQerrorMessage(conn_));
+                failure = clientMessage(PQerrorMessage(conn_.get()));
             break;
         }
         if (!result) {
@@ -596,13 +589,13 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
             const char* serverMessage = PQresultErrorMessage(result.get());
             failure = decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
             if (failure->isEmpty())
-                failure = clientMessage(PQerrorMessage(conn_));
+                failure = clientMessage(PQerrorMessage(conn_.get()));
             continue;
         }
         stepResult = std::move(result);
     }
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
-        PQexitPipelineMode(conn_);
+    if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
+        PQexitPipelineMode(conn_.get());
     dropIfBroken();
     if (failure)
         throw Error(*failure);

@@ -19,6 +19,13 @@ struct pg_result;
 
 namespace relogio::services {
 
+/// Finishes a libpq connection: the one place a connection handle is freed.
+struct PgConnFinish {
+    void operator()(pg_conn* connection) const;
+};
+/// A libpq connection handle, owned.
+using PgConnPtr = std::unique_ptr<pg_conn, PgConnFinish>;
+
 /// Where and how the one database connection connects.
 struct ConnectionSettings {
     QString host;
@@ -114,7 +121,7 @@ private:
 
     ConnectionSettings settings_;
     mutable std::mutex mutex_;
-    pg_conn* conn_ = nullptr;
+    PgConnPtr conn_;    ///< the open connection, or none
     bool lost_ = false; ///< closed by a timeout or a broken link, not by the caller: reopen when used
     // Used only under mutex_.
     mutable QStringEncoder encoder_;
