@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace relogio::platform::emulated {
@@ -48,6 +51,28 @@ protected:
 
     std::filesystem::path folder_;
 };
+
+// Reads the status until the service is no longer on its way, as the service routines do but without
+// their 2 s pauses, and gives the last status read.
+ServiceStatus settled(ServiceHandle& service) {
+    ServiceStatus status;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        if (!service.queryStatus(status)) {
+            ADD_FAILURE() << "the status read failed";
+            break;
+        }
+        if (status.currentState != service_state::StartPending &&
+            status.currentState != service_state::StopPending)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return status;
+}
+
+std::chrono::milliseconds since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
 
 // --- registry.reg ----------------------------------------------------------------------------------
 
@@ -167,15 +192,16 @@ TEST_F(EmulatedHostTest, RegistryFileThatIsNotAnExportIsRefused) {
     EXPECT_THROW(RegistryTree::parse("REGEDIT4\r\n"), PlatformError);
     const char* const lines[] = {
         "\"v\"=what",
-        "\"v\"=hex:100",            // a byte above 0xff
-        "\"v\"=hex:0,1ff",          // the same in a later byte
+        "\"v\"=hex:100",           // a byte above 0xff
+        "\"v\"=hex:0,1ff",         // the same in a later byte
         "\"v\"=hex(100000000):00", // a type past 32 bits
-        "\"v\"=hex():00",           // a type without a number
+        "\"v\"=hex():00",          // a type without a number
     };
     for (const char* line : lines)
-        EXPECT_THROW(RegistryTree::parse(std::string("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n") +
-                                         line + "\r\n"),
-                     PlatformError)
+        EXPECT_THROW(
+            RegistryTree::parse(std::string("Windows Registry Editor Version 5.00\r\n[HKLM\\X]\r\n") + line +
+                                "\r\n"),
+            PlatformError)
             << line;
 }
 
@@ -193,10 +219,10 @@ TEST_F(EmulatedHostTest, ValuesOfAHiveItselfReadBack) {
 // Bytes that only look like UTF-8 (an encoded surrogate, a number past U+10FFFF, an overlong form) read
 // as Latin-1 like any other stray byte, so that the name writes back as it was read.
 TEST_F(EmulatedHostTest, NamesInBytesThatAreNotUtf8ReadBackTheSame) {
-    const RegistryTree tree = RegistryTree::parse(
-        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"
-        "\"\xED\xA0\x80\"=dword:00000001\r\n\"\xF5\xB5\xB5\xB5\"=dword:00000002\r\n"
-        "\"\xC0\xAF\"=dword:00000003\r\n");
+    const RegistryTree tree =
+        RegistryTree::parse("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n"
+                            "\"\xED\xA0\x80\"=dword:00000001\r\n\"\xF5\xB5\xB5\xB5\"=dword:00000002\r\n"
+                            "\"\xC0\xAF\"=dword:00000003\r\n");
     const std::u16string names[] = {u"\u00ED\u00A0\u0080", u"\u00F5\u00B5\u00B5\u00B5", u"\u00C0\u00AF"};
     const RegistryTree again = RegistryTree::parse(tree.serialize());
     for (const RegistryTree* t : {&tree, &again}) {
@@ -424,6 +450,152 @@ INSTANTIATE_TEST_SUITE_P(
                       StateCase{"OtherExitCodeIsStopped", "echo no server running; exit 3", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A state command that cannot be run, that a signal ends or that runs past its time tells nothing: the
+// status read fails instead of calling the service stopped.
+struct FailingStateCase {
+    const char* name;
+    const char* command;
+    friend void PrintTo(const FailingStateCase& c, std::ostream* out) { *out << c.command; }
+};
+
+class FailingStateTest : public EmulatedHostTest, public ::testing::WithParamInterface<FailingStateCase> {};
+
+TEST_P(FailingStateTest, StatusReadFails) {
+    writeHostFile("services.ini",
+                  std::string("[svc]\ntimeout=0.3\nstop=true\nstate=") + GetParam().command + "\n");
+    Host host = makeHost();
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    auto service = manager->openService(u"svc", service_access::Stop | service_access::QueryStatus);
+    ASSERT_NE(service, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    ServiceStatus status;
+    EXPECT_FALSE(service->queryStatus(status));
+    EXPECT_EQ(host.errors().lastError(), 1067u);
+    EXPECT_FALSE(service->control(ServiceControlStop, status)) << "no stop without a state";
+    EXPECT_NE(status.currentState, service_state::Stopped);
+    EXPECT_LT(since(started), std::chrono::seconds(5)) << "the state command is not waited for past its time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, FailingStateTest,
+                         ::testing::Values(FailingStateCase{"Typo", "relogio-no-such-command status"},
+                                           FailingStateCase{"NotExecutable", "exit 126"},
+                                           FailingStateCase{"Killed", "kill -KILL $$"},
+                                           FailingStateCase{"NeverEnds", "echo STOPPED; sleep 30"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A request starts its command and returns; the service reports the pending state, with a check point
+// that rises at every read, until the command has ended.
+TEST_F(EmulatedHostTest, ServicePassesThroughPendingStates) {
+    const auto state = folder_ / "state";
+    writeHostFile("services.ini", "[svc]\nstart=sleep 0.4; echo RUNNING > '" + state.string() +
+                                      "'\nstop=sleep 0.4; echo STOPPED > '" + state.string() +
+                                      "'\nstate=cat '" + state.string() + "' 2>/dev/null || echo STOPPED\n");
+    Host host = makeHost();
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    auto service = manager->openService(u"svc", service_access::Start | service_access::Stop |
+                                                    service_access::QueryStatus);
+    ASSERT_NE(service, nullptr);
+
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(service->start());
+    EXPECT_LT(since(started), std::chrono::milliseconds(300)) << "the request does not wait for the command";
+    ServiceStatus first, second;
+    ASSERT_TRUE(service->queryStatus(first));
+    ASSERT_TRUE(service->queryStatus(second));
+    EXPECT_EQ(first.currentState, service_state::StartPending);
+    EXPECT_EQ(second.currentState, service_state::StartPending);
+    EXPECT_LT(first.checkPoint, second.checkPoint);
+    EXPECT_FALSE(service->start()) << "a start while starting";
+    EXPECT_EQ(host.errors().lastError(), 1056u);
+    ServiceStatus refused;
+    EXPECT_FALSE(service->control(ServiceControlStop, refused)) << "a stop while starting";
+    EXPECT_EQ(host.errors().lastError(), 1061u);
+    EXPECT_EQ(refused.currentState, service_state::StartPending);
+    EXPECT_EQ(settled(*service).currentState, service_state::Running);
+    EXPECT_GE(since(started), std::chrono::milliseconds(400));
+
+    ServiceStatus stopping;
+    started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(service->control(ServiceControlStop, stopping));
+    EXPECT_LT(since(started), std::chrono::milliseconds(300));
+    EXPECT_EQ(stopping.currentState, service_state::StopPending);
+    ASSERT_TRUE(service->queryStatus(stopping));
+    EXPECT_EQ(stopping.currentState, service_state::StopPending);
+    EXPECT_EQ(settled(*service).currentState, service_state::Stopped);
+}
+
+struct FailedRequestCase {
+    const char* name;
+    bool start;
+    const char* command;
+    std::uint32_t settlesIn;
+    std::uint32_t exitCode;
+    friend void PrintTo(const FailedRequestCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedRequestTest : public EmulatedHostTest, public ::testing::WithParamInterface<FailedRequestCase> {};
+
+// A command that fails, or that is killed when its time is up, leaves the service where it was, with the
+// command's exit code as the service's own; the read after that asks the state command again.
+TEST_P(FailedRequestTest, LeavesTheServiceWhereItWas) {
+    const FailedRequestCase& c = GetParam();
+    const auto pidFile = folder_ / "pid";
+    std::string command = c.command;
+    if (const auto at = command.find("PID"); at != std::string::npos)
+        command.replace(at, 3, "'" + pidFile.string() + "'");
+    writeHostFile("services.ini", std::string("[svc]\ntimeout=0.5\n") + (c.start ? "start=" : "stop=") +
+                                      command + "\nstate=echo " + (c.start ? "STOPPED" : "RUNNING") + "\n");
+    Host host = makeHost();
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    auto service = manager->openService(u"svc", service_access::Start | service_access::Stop |
+                                                    service_access::QueryStatus);
+    ASSERT_NE(service, nullptr);
+    ServiceStatus status;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.start ? service->start() : service->control(ServiceControlStop, status));
+    status = settled(*service);
+    EXPECT_EQ(status.currentState, c.settlesIn);
+    EXPECT_EQ(status.win32ExitCode, 1066u);
+    EXPECT_EQ(status.serviceSpecificExitCode, c.exitCode);
+    EXPECT_LT(since(started), std::chrono::seconds(5));
+    if (std::filesystem::exists(pidFile)) {
+        const pid_t pid = std::stoi(readWholeFile(pidFile));
+        EXPECT_NE(::kill(pid, 0), 0) << "the command past its time was killed";
+    }
+    ASSERT_TRUE(service->queryStatus(status));
+    EXPECT_EQ(status.win32ExitCode, 0u) << "the state command tells again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FailedRequestTest,
+    ::testing::Values(FailedRequestCase{"FailedStart", true, "sleep 0.2; exit 3", service_state::Stopped, 3},
+                      FailedRequestCase{"FailedStop", false, "sleep 0.2; exit 4", service_state::Running, 4},
+                      FailedRequestCase{"StartPastItsTime", true, "echo $$ > PID; exec sleep 30",
+                                        service_state::Stopped, 0xFFFFFFFFu},
+                      FailedRequestCase{"StopPastItsTime", false, "echo $$ > PID; exec sleep 30",
+                                        service_state::Running, 0xFFFFFFFFu}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the commands print on stderr goes to the host's service log, never to the program's stderr.
+TEST_F(EmulatedHostTest, ServiceCommandsWriteTheirErrorsToTheHostsLog) {
+    writeHostFile("services.ini", "[svc]\nstart=echo start-complaint >&2\n"
+                                  "state=echo state-complaint >&2; echo STOPPED\n");
+    Host host = makeHost();
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    auto service = manager->openService(u"svc", service_access::Start | service_access::QueryStatus);
+    ASSERT_NE(service, nullptr);
+    ::testing::internal::CaptureStderr();
+    const bool started = service->start();
+    settled(*service);
+    const std::string programsStderr = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(programsStderr, "");
+    const std::string log = readWholeFile(hostFolder() / "services.log");
+    EXPECT_NE(log.find("start-complaint"), std::string::npos) << log;
+    EXPECT_NE(log.find("state-complaint"), std::string::npos) << log;
+    EXPECT_NE(log.find("svc start ended with exit code 0"), std::string::npos) << log;
+}
+
 TEST_F(EmulatedHostTest, ServiceRequestsRefusedAsWindowsRefusesThem) {
     writeHostFile("services.ini",
                   "[up]\nstate=echo RUNNING\nstart=true\n\n[down]\nstate=echo STOPPED\nstop=true\n");
@@ -462,8 +634,9 @@ TEST_F(EmulatedHostTest, ServiceCommandsAreToldHowFarTheMachineClockIs) {
     ASSERT_TRUE(host.clock().setSystemTime(later));
 
     auto manager = host.services().openManager(u"", service_access::ManagerConnect);
-    auto db = manager->openService(u"db", service_access::Start);
+    auto db = manager->openService(u"db", service_access::Start | service_access::QueryStatus);
     ASSERT_TRUE(db->start());
+    settled(*db);
     const long long offset = std::stoll(readWholeFile(seen));
     EXPECT_GT(offset, 364LL * 86'400'000) << "about a year ahead";
     EXPECT_LT(offset, 367LL * 86'400'000);

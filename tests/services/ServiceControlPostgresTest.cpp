@@ -8,10 +8,12 @@
 #include <libpq-fe.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <fstream>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace relogio::services {
@@ -35,9 +37,15 @@ int shell(const std::string& command) {
     return std::system(command.c_str());
 }
 
-class NoSleep : public platform::Sleeper {
+// Sleeps a little for real, whatever it is asked, and counts the polls: pg_ctl gets time to run while
+// the service reports its pending state.
+class ShortSleep : public platform::Sleeper {
 public:
-    void sleep(std::uint32_t) override {}
+    void sleep(std::uint32_t) override {
+        ++polls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    int polls = 0;
 };
 
 class PostgresService : public ::testing::Test {
@@ -84,11 +92,12 @@ protected:
 
     platform::Host makeHost() {
         platform::Host host = platform::makeEmulatedHost(folder_ / "host");
-        host.setSleeper(std::make_shared<NoSleep>());
+        host.setSleeper(sleeper_);
         return host;
     }
 
     std::filesystem::path folder_;
+    std::shared_ptr<ShortSleep> sleeper_ = std::make_shared<ShortSleep>();
     int port_ = 0;
     std::string stopCommand_;
 };
@@ -98,9 +107,12 @@ TEST_F(PostgresService, StopTakesTheDatabaseDownAndStartBringsItBack) {
     ASSERT_TRUE(serviceExists(host, u"", u"pgsql-9.6"));
     ASSERT_TRUE(serviceStart(host, u"", u"pgsql-9.6"));
     ASSERT_TRUE(answers());
+    EXPECT_GT(sleeper_->polls, 0) << "the start was polled while pg_ctl ran";
     EXPECT_FALSE(serviceStart(host, u"", u"pgsql-9.6")) << "already running";
 
+    sleeper_->polls = 0;
     EXPECT_TRUE(serviceStop(host, u"", u"pgsql-9.6"));
+    EXPECT_GT(sleeper_->polls, 0) << "the stop was polled while pg_ctl ran";
     EXPECT_FALSE(answers()) << "the database is down after the stop";
     EXPECT_TRUE(serviceStop(host, u"", u"pgsql-9.6")) << "already stopped";
 

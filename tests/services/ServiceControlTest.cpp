@@ -1,18 +1,25 @@
-// The wait of serviceStart and serviceStop, against an emulated service that reports a scripted
-// sequence of states, with a sleep that only keeps what it was asked.
+// The wait of serviceStart and serviceStop: against a service that reports a scripted sequence of
+// states through the host's service manager (the seam to the system), with a sleep that only keeps what
+// it was asked; and against the emulated host's own services, whose requests pass through a pending state
+// while their commands run.
 #include "ServiceControl.h"
 #include "EmulatedHost.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <numeric>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace relogio::services {
 namespace {
 
 using platform::Host;
+using platform::ServiceStatus;
+namespace state = platform::service_state;
 
 class RecordingSleeper : public platform::Sleeper {
 public:
@@ -20,14 +27,99 @@ public:
     std::uint64_t slept = 0;
 };
 
+// The host of the folder with another service manager in place of its own.
+Host hostWithServices(const std::filesystem::path& folder,
+                      std::shared_ptr<platform::ServiceManager> services) {
+    auto base = std::make_shared<Host>(platform::makeEmulatedHost(folder));
+    // Each part shares the ownership of the base host, which owns the part itself.
+    auto share = [&](auto& part) {
+        return std::shared_ptr<std::remove_reference_t<decltype(part)>>(base, &part);
+    };
+    Host::Parts parts;
+    parts.registry = share(base->registry());
+    parts.clock = share(base->clock());
+    parts.services = std::move(services);
+    parts.processes = share(base->processes());
+    parts.privileges = share(base->privileges());
+    parts.errors = share(base->errors());
+    parts.environment = share(base->environment());
+    parts.paths = share(base->paths());
+    parts.sleeper = share(base->sleeper());
+    parts.files = share(base->files());
+    return Host(std::move(parts));
+}
+
+// One service, "pgsql-9.6", whose status reads give the lines of a script one after the other ("STATE"
+// or "STATE CHECKPOINT"), the last repeating. As a service does, it reads its state once inside a start
+// request (refusing unless stopped) and twice inside a stop (before, refusing when stopped, and after).
+class ScriptedServices : public platform::ServiceManager {
+public:
+    explicit ScriptedServices(std::vector<const char*> lines) : lines_(std::move(lines)) {}
+
+    std::unique_ptr<platform::ServiceManagerHandle> openManager(const std::u16string&,
+                                                                std::uint32_t) override {
+        return std::make_unique<Manager>(*this);
+    }
+
+private:
+    ServiceStatus read() {
+        std::istringstream words(lines_[std::min(next_++, lines_.size() - 1)]);
+        std::string name;
+        ServiceStatus status;
+        words >> name >> status.checkPoint;
+        const char* const names[] = {"", "STOPPED", "START_PENDING", "STOP_PENDING", "RUNNING"};
+        for (std::uint32_t number = 1; number < 5; ++number)
+            if (name == names[number])
+                status.currentState = number;
+        return status;
+    }
+
+    class Service : public platform::ServiceHandle {
+    public:
+        explicit Service(ScriptedServices& script) : script_(script) {}
+        bool start() override { return script_.read().currentState == state::Stopped; }
+        bool control(std::uint32_t, ServiceStatus& status) override {
+            status = script_.read();
+            if (status.currentState == state::Stopped)
+                return false;
+            status = script_.read();
+            return true;
+        }
+        bool queryStatus(ServiceStatus& status) override {
+            status = script_.read();
+            return true;
+        }
+
+    private:
+        ScriptedServices& script_;
+    };
+
+    class Manager : public platform::ServiceManagerHandle {
+    public:
+        explicit Manager(ScriptedServices& script) : script_(script) {}
+        std::unique_ptr<platform::ServiceHandle> openService(const std::u16string& name,
+                                                             std::uint32_t) override {
+            if (name != u"pgsql-9.6")
+                return nullptr;
+            return std::make_unique<Service>(script_);
+        }
+
+    private:
+        ScriptedServices& script_;
+    };
+
+    std::vector<const char*> lines_;
+    std::size_t next_ = 0;
+};
+
 enum class Routine { Start, Stop };
 
 struct WaitCase {
     const char* name;
     Routine routine;
-    // What the service's state command prints, one call after the other; the last line repeats.
-    // The emulated host reads the state once itself inside a start or stop request (twice for a
-    // stop: before and after), so those lines come first.
+    // What the service's status reads give, one after the other; the last line repeats. The service
+    // reads its state once itself inside a start request (twice for a stop: before and after), so
+    // those lines come first.
     std::vector<const char*> states;
     bool result;
     std::uint64_t slept;
@@ -45,21 +137,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     Host hostWithService(const std::vector<const char*>& states) {
-        std::ofstream(folder_ / "states") << [&] {
-            std::string lines;
-            for (const char* state : states)
-                lines += std::string(state) + "\n";
-            return lines;
-        }();
-        std::ofstream(folder_ / "next-state") << "dir=$(dirname \"$0\")\n"
-                                                 "n=$(( $(cat \"$dir/count\" 2>/dev/null || echo 0) + 1 ))\n"
-                                                 "echo $n > \"$dir/count\"\n"
-                                                 "line=$(sed -n \"${n}p\" \"$dir/states\")\n"
-                                                 "[ -n \"$line\" ] || line=$(tail -n 1 \"$dir/states\")\n"
-                                                 "echo \"$line\"\n";
-        std::ofstream(folder_ / "host" / "services.ini")
-            << "[pgsql-9.6]\nstart=true\nstop=true\nstate=sh '" << (folder_ / "next-state").string() << "'\n";
-        Host host = platform::makeEmulatedHost(folder_ / "host");
+        Host host = hostWithServices(folder_ / "host", std::make_shared<ScriptedServices>(states));
         host.setSleeper(sleeper_);
         return host;
     }
@@ -135,6 +213,74 @@ TEST_F(ServiceWait, MissingServiceIsNeitherStartedNorStopped) {
     EXPECT_FALSE(serviceStart(host, u"", u"SrvBackupKelo"));
     EXPECT_FALSE(serviceStop(host, u"", u"SrvBackupKelo"));
     EXPECT_EQ(sleeper_->slept, 0u);
+}
+
+// Sleeps a little for real, whatever it is asked, and keeps what it was asked: the emulated host's
+// commands get time to run, and a test can tell how often a routine polled.
+class ShortSleeper : public platform::Sleeper {
+public:
+    void sleep(std::uint32_t milliseconds) override {
+        asked.push_back(milliseconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::vector<std::uint32_t> asked;
+};
+
+class EmulatedServiceWait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("relogio-emulated-service-wait-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "host");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    Host hostWithService(const std::string& lines) {
+        std::ofstream(folder_ / "host" / "services.ini") << "[svc]\n" << lines;
+        Host host = platform::makeEmulatedHost(folder_ / "host");
+        host.setSleeper(sleeper_);
+        return host;
+    }
+    std::string file(const char* name) const { return "'" + (folder_ / name).string() + "'"; }
+
+    std::filesystem::path folder_;
+    std::shared_ptr<ShortSleeper> sleeper_ = std::make_shared<ShortSleeper>();
+};
+
+// The requests return while their commands run: the routines poll through the pending state, 2 s at a
+// time, as they do on Windows.
+TEST_F(EmulatedServiceWait, StartAndStopPollWhileTheCommandsRun) {
+    Host host = hostWithService("start=sleep 0.3; echo RUNNING > " + file("state") +
+                                "\nstop=sleep 0.3; echo STOPPED > " + file("state") + "\nstate=cat " +
+                                file("state") + " 2>/dev/null || echo STOPPED\n");
+    EXPECT_TRUE(serviceStart(host, u"", u"svc"));
+    EXPECT_FALSE(sleeper_->asked.empty()) << "the start was polled while pending";
+    sleeper_->asked.clear();
+    EXPECT_TRUE(serviceStop(host, u"", u"svc"));
+    EXPECT_FALSE(sleeper_->asked.empty()) << "the stop was polled while pending";
+    for (std::uint32_t asked : sleeper_->asked)
+        EXPECT_EQ(asked, ServicePollMilliseconds);
+}
+
+// A start command that never ends is killed when its time is up, and the start fails then.
+TEST_F(EmulatedServiceWait, AStartThatNeverEndsFailsWhenItsTimeIsUp) {
+    Host host = hostWithService("timeout=0.5\nstart=sleep 30\nstate=echo STOPPED\n");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(serviceStart(host, u"", u"svc"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// A state command that fails (a typo: exit code 127) is no answer: nothing is taken for stopped, and a
+// stop neither answers true nor runs its command.
+TEST_F(EmulatedServiceWait, AStateCommandThatFailsStartsAndStopsNothing) {
+    Host host = hostWithService("start=touch " + file("started") + "\nstop=touch " + file("stopped") +
+                                "\nstate=relogio-no-such-command status\n");
+    EXPECT_FALSE(serviceStop(host, u"", u"svc"));
+    EXPECT_FALSE(serviceStart(host, u"", u"svc"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "stopped"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "started"));
+    EXPECT_TRUE(sleeper_->asked.empty());
 }
 
 } // namespace

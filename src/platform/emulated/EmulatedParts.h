@@ -17,6 +17,8 @@ struct HostFolder {
     std::filesystem::path registry() const { return folder / "registry.reg"; }
     std::filesystem::path clock() const { return folder / "clock.ini"; }
     std::filesystem::path services() const { return folder / "services.ini"; }
+    /// What the service commands print on stderr, and when each start and stop ran and ended.
+    std::filesystem::path serviceLog() const { return folder / "services.log"; }
 };
 
 /// The privileges of the emulated process's token: which it holds (from clock.ini) and which are
