@@ -55,7 +55,8 @@ private:
 class ProcessesWith259 : public Processes {
 public:
     explicit ProcessesWith259(std::shared_ptr<Host> base) : base_(std::move(base)) {}
-    ProcessCreation create(const std::u16string& commandLine, std::uint16_t show, std::uint32_t flags) override {
+    ProcessCreation create(const std::u16string& commandLine, std::uint16_t show,
+                           std::uint32_t flags) override {
         if (commandLine != Exit259Command)
             return base_->processes().create(commandLine, show, flags);
         ProcessCreation creation;
@@ -71,7 +72,9 @@ private:
 Host emulatedHostWith259(const std::filesystem::path& folder) {
     auto base = std::make_shared<Host>(makeEmulatedHost(folder));
     // Each part shares the ownership of the base host, which owns the part itself.
-    auto share = [&](auto& part) { return std::shared_ptr<std::remove_reference_t<decltype(part)>>(base, &part); };
+    auto share = [&](auto& part) {
+        return std::shared_ptr<std::remove_reference_t<decltype(part)>>(base, &part);
+    };
     Host::Parts parts;
     parts.registry = share(base->registry());
     parts.clock = share(base->clock());
@@ -89,7 +92,8 @@ Host emulatedHostWith259(const std::filesystem::path& folder) {
 // An emulated host in a folder of its own; its test services are shell commands over a state file.
 class EmulatedContractBackend : public ContractBackend {
 public:
-    EmulatedContractBackend() : scratch_(makeScratchFolder()), host_(emulatedHostWith259(scratch_ / "host")) {}
+    EmulatedContractBackend()
+        : scratch_(makeScratchFolder()), host_(emulatedHostWith259(scratch_ / "host")) {}
     ~EmulatedContractBackend() override {
         std::error_code error;
         std::filesystem::remove_all(scratch_, error);

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         tree = store.snapshot();
     } catch (const PlatformError& e) {
-        fuzz::fail((std::string("the registry file does not read: ") + e.what()).c_str(), readWholeFile(registry));
+        fuzz::fail((std::string("the registry file does not read: ") + e.what()).c_str(),
+                   readWholeFile(registry));
     }
     fuzz::checkRoundTrip(*tree);
     return 0;

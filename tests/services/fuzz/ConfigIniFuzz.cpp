@@ -22,8 +22,8 @@ using relogio::services::IniFile;
 namespace {
 
 [[noreturn]] void fail(const char* what, const QString& text, const QString& detail) {
-    std::fprintf(stderr, "check failed: %s\n  %s\n--- the text ---\n%s\n---\n", what, detail.toUtf8().constData(),
-                 text.toUtf8().constData());
+    std::fprintf(stderr, "check failed: %s\n  %s\n--- the text ---\n%s\n---\n", what,
+                 detail.toUtf8().constData(), text.toUtf8().constData());
     std::abort();
 }
 
