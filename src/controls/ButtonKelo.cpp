@@ -1,6 +1,7 @@
 #include "ButtonKelo.h"
 
 #include "Error.h"
+#include "KeloColor.h"
 #include "KeloComponent.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 namespace kelo {
 
 using relogio::TColor;
-using relogio::toQColor;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "FormatSettings.h"
+#include "KeloColor.h"
 #include "KeloComponent.h"
 #include "KeloMaskEditBase_p.h"
 #include "KeloNumberText.h"
@@ -171,8 +172,8 @@ void TDBEditKelo::setSpeedButton(QToolButton* value) {
 
 void TDBEditKelo::applyColors() {
     QPalette colors = palette();
-    colors.setColor(QPalette::Base, relogio::toQColor(fColor));
-    colors.setColor(QPalette::Text, relogio::toQColor(fFontColor));
+    colors.setColor(QPalette::Base, toQColor(fColor));
+    colors.setColor(QPalette::Text, toQColor(fFontColor));
     setPalette(colors);
 }
 

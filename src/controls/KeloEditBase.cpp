@@ -1,5 +1,6 @@
 #include "KeloEditBase.h"
 
+#include "KeloColor.h"
 #include "KeloMaskEditBase.h"
 #include "KeloText.h"
 
@@ -271,7 +272,7 @@ void TKeloHint::showHint(bool _bHintComMouse) {
     fHint->setDono(this);
 
     QPalette palette = fHint->palette();
-    palette.setColor(QPalette::Window, relogio::toQColor(fColor));
+    palette.setColor(QPalette::Window, toQColor(fColor));
     fHint->setPalette(palette);
     fHint->setFont(fFont);
 

@@ -1,6 +1,7 @@
 #include "KeloMaskEditBase.h"
 
 #include "Error.h"
+#include "KeloColor.h"
 #include "KeloMaskEditBase_p.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
@@ -204,8 +205,8 @@ void TKeloMaskEditBase::AjustarLargura() {
 
 void TKeloMaskEditBase::applyColors() {
     QPalette colors = palette();
-    colors.setColor(QPalette::Base, relogio::toQColor(fColor));
-    colors.setColor(QPalette::Text, relogio::toQColor(fFontColor));
+    colors.setColor(QPalette::Base, toQColor(fColor));
+    colors.setColor(QPalette::Text, toQColor(fFontColor));
     setPalette(colors);
 }
 
@@ -259,7 +260,7 @@ void TKeloMaskEditBase::setParentColor(bool value) {
     if (value == fParentColor)
         return;
     if (value && parentWidget())
-        setColor(relogio::fromQColor(parentWidget()->palette().color(parentWidget()->backgroundRole())));
+        setColor(fromQColor(parentWidget()->palette().color(parentWidget()->backgroundRole())));
     fParentColor = value;
     guarded([&] { PropagarPropriedade(this, QStringLiteral("parentcolor"), value); });
 }

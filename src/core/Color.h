@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QColor>
 #include <QtGlobal>
 
 namespace relogio {
 
 /// A colour as the control library stores it: 0x00BBGGRR (red in the low byte); values with the high
-/// byte 0xFF name a system colour by its index in the low byte.
+/// byte 0xFF name a system colour by its index in the low byte. Its conversion to Qt's colour, which needs
+/// QtGui, is the control library's (KeloColor.h).
 using TColor = quint32;
 
 constexpr TColor clBlack = 0x00000000;
@@ -24,10 +24,5 @@ constexpr TColor clGrayText = clSystemColor | 17;
 constexpr TColor clBtnText = clSystemColor | 18;
 constexpr TColor clInfoText = clSystemColor | 23;
 constexpr TColor clInfoBk = clSystemColor | 24;
-
-/// The Qt colour of a TColor; a system colour is looked up in the application's palette.
-QColor toQColor(TColor color);
-/// The TColor of a Qt colour (plain RGB; the alpha channel is dropped).
-TColor fromQColor(const QColor& color);
 
 } // namespace relogio

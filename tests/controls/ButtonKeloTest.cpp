@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Error.h"
 #include "ErrorOf.h"
+#include "KeloColor.h"
 #include "KeloComponent.h"
 #include "QStringPrinter.h"
 #include "RecordingDialogs.h"
@@ -307,7 +308,7 @@ QColor pixel(const QImage& image, int x, int y) {
 }
 
 bool near(const QColor& a, relogio::TColor b) {
-    const QColor c = relogio::toQColor(b);
+    const QColor c = kelo::toQColor(b);
     return std::abs(a.red() - c.red()) <= 12 && std::abs(a.green() - c.green()) <= 12 &&
            std::abs(a.blue() - c.blue()) <= 12;
 }

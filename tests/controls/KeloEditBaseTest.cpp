@@ -5,6 +5,7 @@
 #include "Color.h"
 #include "Error.h"
 #include "ErrorOf.h"
+#include "KeloColor.h"
 
 #include <QImage>
 #include <QScreen>
@@ -156,7 +157,7 @@ TEST_F(KeloWindowTest, RequiredColoursComeAndGo) {
     requerido->setRequerido(true);
     EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
     EXPECT_EQ(edit->FontColor(), relogio::clBlue);
-    EXPECT_EQ(edit->palette().color(QPalette::Base), relogio::toQColor(0x00D7FFFF));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), kelo::toQColor(0x00D7FFFF));
 
     // A program's colour does not stick to a required field.
     edit->setColor(relogio::clBlack);
@@ -186,7 +187,7 @@ TEST_F(KeloWindowTest, FocusColoursAndTheColoursRecordedAtLoading) {
     const relogio::TColor loadedColor = edit->Color();
     focus(edit);
     EXPECT_EQ(edit->Color(), relogio::clMoneyGreen);
-    EXPECT_EQ(edit->palette().color(QPalette::Base), relogio::toQColor(relogio::clMoneyGreen));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), kelo::toQColor(relogio::clMoneyGreen));
     leave();
     EXPECT_EQ(edit->Color(), loadedColor);
 
@@ -460,7 +461,7 @@ TEST_F(BalloonTest, PaintsItsTextTwoPixelsIn) {
     ASSERT_EQ(balloonsOnScreen().size(), 1);
     TKeloCustomHint* balloon = balloonsOnScreen().front();
     const QImage image = balloon->grab().toImage();
-    const QColor background = relogio::toQColor(relogio::clWhite);
+    const QColor background = kelo::toQColor(relogio::clWhite);
     bool inkInset = false;
     bool inkInside = false;
     for (int y = 1; y < image.height() - 1; ++y) {

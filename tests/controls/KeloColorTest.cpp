@@ -1,10 +1,11 @@
-#include "Color.h"
+#include "KeloColor.h"
 
 #include <gtest/gtest.h>
 
+using namespace kelo;
 using namespace relogio;
 
-TEST(Color, RedIsTheLowByte) {
+TEST(KeloColor, RedIsTheLowByte) {
     EXPECT_EQ(toQColor(clRed), QColor(255, 0, 0));
     EXPECT_EQ(toQColor(clBlue), QColor(0, 0, 255));
     EXPECT_EQ(toQColor(0x00D7FFFF), QColor(0xFF, 0xFF, 0xD7));

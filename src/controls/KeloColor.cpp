@@ -1,9 +1,12 @@
-#include "Color.h"
+#include "KeloColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace relogio {
+namespace kelo {
+
+using relogio::clSystemColor;
+using relogio::TColor;
 
 namespace {
 QPalette::ColorRole systemRole(quint32 index, QPalette::ColorGroup& group) {
@@ -41,4 +44,4 @@ TColor fromQColor(const QColor& color) {
     return TColor(rgb.red()) | (TColor(rgb.green()) << 8) | (TColor(rgb.blue()) << 16);
 }
 
-} // namespace relogio
+} // namespace kelo
