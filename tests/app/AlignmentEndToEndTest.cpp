@@ -28,6 +28,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace relogio::app {
@@ -188,11 +189,32 @@ protected:
 
     /// Connects the program's connection through config.ini beside the program, as the window does.
     void connectProgram() {
-        host_ = std::make_unique<platform::Host>(
-            testing::emulatedHostWithProgramFile(root_ / "host", programFile_));
+        makeHost();
         services::setHost(host_.get());
         services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
                                   QStringLiteral("postgres"), QString(), false);
+    }
+
+    /// The emulated host of the installation.
+    void makeHost() {
+        // The service routines' polls sleep a fifth of their time: a start or stop still passes through
+        // its pending state and is polled as on Windows, without the runs taking minutes.
+        class FifthSleeper : public platform::Sleeper {
+        public:
+            void sleep(std::uint32_t milliseconds) override {
+                std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds / 5));
+            }
+        };
+        base_ = std::make_unique<platform::Host>(
+            testing::emulatedHostWithProgramFile(root_ / "host", programFile_));
+        auto part = [](auto& p) {
+            return std::shared_ptr<std::remove_reference_t<decltype(p)>>(std::shared_ptr<void>(), &p);
+        };
+        platform::Host& b = *base_;
+        host_ = std::make_unique<platform::Host>(platform::Host::Parts{
+            part(b.registry()), part(b.clock()), part(b.services()), part(b.processes()),
+            part(b.privileges()), part(b.errors()), part(b.environment()), part(b.paths()),
+            std::make_shared<FifthSleeper>(), part(b.files())});
     }
 
     /// One worker run with real widgets, the pause between candidates left out.
@@ -246,6 +268,7 @@ protected:
     int port_ = 0;
     std::string original_;
     QString service_;
+    std::unique_ptr<platform::Host> base_;
     std::unique_ptr<platform::Host> host_;
     testing::RecordingDialogs dialogs_;
 };
@@ -357,8 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
-    host_ =
-        std::make_unique<platform::Host>(testing::emulatedHostWithProgramFile(root_ / "host", programFile_));
+    makeHost();
     services::setHost(host_.get());
     std::optional<int> ended;
     setProcessEnd([&](int code) { ended = code; });
