@@ -7,6 +7,7 @@
 #include "KeloComponent.h"
 #include "QStringPrinter.h"
 #include "RecordingDialogs.h"
+#include "TestText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,9 +25,7 @@ using relogio::testing::errorOf;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 
 /// A descendant: its focus does not let the base class's click through.
 class OwnButton : public TButtonKelo {

@@ -6,6 +6,7 @@
 #include "ErrorOf.h"
 #include "QStringPrinter.h"
 #include "RecordingDialogs.h"
+#include "TestText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,9 +21,7 @@ using relogio::testing::errorOf;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 
 /// A shown, active window: a plain field, the data-aware edit, another plain field, in that tab order.
 /// Message boxes (the general error report of the controls) are recorded.

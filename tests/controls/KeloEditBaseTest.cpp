@@ -6,6 +6,7 @@
 #include "Error.h"
 #include "ErrorOf.h"
 #include "KeloColor.h"
+#include "TestText.h"
 
 #include <QImage>
 #include <QScreen>
@@ -19,9 +20,7 @@ using relogio::testing::errorOf;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 
 QList<TKeloCustomHint*> balloonsOnScreen() {
     QList<TKeloCustomHint*> balloons;

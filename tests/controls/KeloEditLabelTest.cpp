@@ -5,6 +5,7 @@
 #include "ErrorOf.h"
 #include "QStringPrinter.h"
 #include "RecordingDialogs.h"
+#include "TestText.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,9 +20,7 @@ using relogio::testing::errorOf;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 
 /// A shown, active window holding the two labelled controls of the main window and a plain field that
 /// has the focus first.

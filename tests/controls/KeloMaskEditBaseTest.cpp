@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "Error.h"
 #include "ErrorOf.h"
+#include "TestText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,9 +27,7 @@ using relogio::testing::errorOf;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 
 } // namespace
 

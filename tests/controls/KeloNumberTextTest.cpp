@@ -1,6 +1,7 @@
 #include "KeloNumberText.h"
 
 #include "QStringPrinter.h"
+#include "TestText.h"
 
 #include <cmath>
 #include <limits>
@@ -18,9 +19,7 @@ void PrintTo(Currency value, std::ostream* os) {
 } // namespace kelo
 
 namespace {
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 constexpr QChar Comma = u',';
 constexpr qint64 Max64 = std::numeric_limits<qint64>::max();
 constexpr qint64 Min64 = std::numeric_limits<qint64>::min();

@@ -2,6 +2,7 @@
 #include "KeloTypes.h"
 
 #include "QStringPrinter.h"
+#include "TestText.h"
 
 #include <QMetaEnum>
 
@@ -12,9 +13,7 @@
 using namespace kelo;
 
 namespace {
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 } // namespace
 
 // ---- field kinds --------------------------------------------------------------------------------

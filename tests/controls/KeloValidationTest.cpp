@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "KeloText.h"
 #include "QStringPrinter.h"
+#include "TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@ using namespace kelo;
 using relogio::FormatSettings;
 
 namespace {
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 } // namespace
 
 // ---- CPF and CNPJ ---------------------------------------------------------------------------------

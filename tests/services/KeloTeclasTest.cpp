@@ -8,6 +8,7 @@
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
 #include "RecordingDialogs.h"
+#include "TestText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,9 +24,7 @@ using relogio::testing::errorOf;
 
 namespace {
 
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
+using relogio::testing::u;
 
 /// Records the keys that reach a control past the window's key preview.
 class KeyRecorder : public QObject {
