@@ -6,10 +6,12 @@
 #include "Connection.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
+#include "LoopbackPort.h"
 #include "Principal.h"
 #include "QueryHelpers.h"
 #include "RecordingDialogs.h"
 #include "ServerConfigFile.h"
+#include "TestFiles.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +23,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <arpa/inet.h>
 #include <cmath>
 #include <fstream>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -45,22 +44,9 @@ const QString NoPermission = QStringLiteral(
 const QString StartFailed = QStringLiteral(
     "Não foi possível iniciar o serviço do banco de dados, tente iniciar manualmente... Aguarde");
 
-int freeLoopbackPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
+using relogio::testing::freeLoopbackPort;
 
-std::string readBack(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using relogio::testing::readBack;
 
 struct Outcome {
     QStringList notices;

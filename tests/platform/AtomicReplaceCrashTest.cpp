@@ -2,6 +2,7 @@
 // a child rewrites the file in a loop, alternating two contents, and is killed at a random moment.
 #include "ContractBackend.h"
 #include "EmulatedHost.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@
 namespace relogio::platform {
 namespace {
 
-std::string readBack(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using relogio::testing::readBack;
 
 // Two contents of different lengths, a few pages each.
 std::string content(char fill, std::size_t size, const std::string& line) {

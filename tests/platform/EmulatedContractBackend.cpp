@@ -1,6 +1,7 @@
 #include "ContractBackend.h"
 #include "EmulatedHost.h"
 #include "RegistryStore.h"
+#include "TestHost.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,23 +71,10 @@ private:
 
 // The emulated host of the folder, with the process of exit code 259 added to its processes.
 Host emulatedHostWith259(const std::filesystem::path& folder) {
-    auto base = std::make_shared<Host>(makeEmulatedHost(folder));
-    // Each part shares the ownership of the base host, which owns the part itself.
-    auto share = [&](auto& part) {
-        return std::shared_ptr<std::remove_reference_t<decltype(part)>>(base, &part);
-    };
-    Host::Parts parts;
-    parts.registry = share(base->registry());
-    parts.clock = share(base->clock());
-    parts.services = share(base->services());
-    parts.processes = std::make_shared<ProcessesWith259>(base);
-    parts.privileges = share(base->privileges());
-    parts.errors = share(base->errors());
-    parts.environment = share(base->environment());
-    parts.paths = share(base->paths());
-    parts.sleeper = share(base->sleeper());
-    parts.files = share(base->files());
-    return Host(std::move(parts));
+    return relogio::testing::emulatedHostWith(folder,
+                                              [](const std::shared_ptr<Host>& base, Host::Parts& parts) {
+                                                  parts.processes = std::make_shared<ProcessesWith259>(base);
+                                              });
 }
 
 // An emulated host in a folder of its own; its test services are shell commands over a state file.

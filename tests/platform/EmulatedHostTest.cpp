@@ -7,6 +7,7 @@
 #include "RegistryStore.h"
 #include "RegistryTree.h"
 #include "ServiceManager.h"
+#include "TestFiles.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@
 namespace relogio::platform::emulated {
 namespace {
 
-void writeFile(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using relogio::testing::writeFile;
 
 std::string utf16File(const std::u16string& text) {
     std::string bytes = "\xFF\xFE";

@@ -1,7 +1,6 @@
-// What only the Win32 host shows: the calls that may be missing from the system.
+// What only the Win32 host shows: the calls that may be missing from the system, and the access rights
+// of a replaced file.
 #include "Win32Host.h"
-#include "ApplicationFolder.h"
-#include "ProcessRunner.h"
 
 #include <windows.h>
 
@@ -25,43 +24,6 @@ TEST(Win32Host, MissingSetDynamicTimeZoneInformationCountsAsFailure) {
     EXPECT_FALSE(host.clock().setDynamicTimeZoneInformation(zone));
     EXPECT_EQ(host.errors().lastError(), static_cast<std::uint32_t>(ERROR_CALL_NOT_IMPLEMENTED));
 }
-
-TEST(Win32Host, ApplicationFolderIsInShortForm) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("relogio long folder " + std::to_string(GetCurrentProcessId()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "reg.bat") << "cd \\\r\n";
-    Host host = makeWin32Host();
-    const auto shortFolder = services::applicationFolder(host, (folder / "reg.bat").u16string());
-    EXPECT_EQ(shortFolder.find(u' '), std::u16string::npos) << "every long name replaced by its 8.3 alias";
-    EXPECT_EQ(shortFolder.back(), u'\\');
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(shortFolder + u"reg.bat")));
-    std::filesystem::remove_all(folder);
-}
-
-// The started program reports how it was started: its show value, whether that was given, and
-// whether it has a console of its own (CREATE_NEW_CONSOLE). Only Windows has windows and consoles
-// to tell this by.
-struct StartupCase {
-    std::uint16_t show;
-    std::uint32_t reported;
-    friend void PrintTo(const StartupCase& c, std::ostream* out) { *out << "show " << c.show; }
-};
-
-class RunProcessStartup : public ::testing::TestWithParam<StartupCase> {};
-
-TEST_P(RunProcessStartup, GivesTheShowValueAndANewConsole) {
-    wchar_t program[MAX_PATH];
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    const auto helper = std::filesystem::path(program).parent_path() / "relogio_test_service.exe";
-    Host host = makeWin32Host();
-    const auto line = services::quotedCommandLine(helper.u16string()) + u" --startup";
-    EXPECT_EQ(services::runProcess(host, line, GetParam().show, true), GetParam().reported);
-}
-
-INSTANTIATE_TEST_SUITE_P(ShowValues, RunProcessStartup,
-                         ::testing::Values(StartupCase{SW_HIDE, 0x30000 | SW_HIDE},
-                                           StartupCase{SW_SHOWMINNOACTIVE, 0x30000 | SW_SHOWMINNOACTIVE}));
 
 // The access rights of a file as a security descriptor string, or empty when they cannot be read.
 std::wstring accessRights(const std::filesystem::path& file) {

@@ -2,17 +2,15 @@
 // as the demo's "pgsql-9.6" does. The cluster is this test's own, in a temporary folder, run as
 // the postgres user (the server refuses root).
 #include "EmulatedHost.h"
+#include "LoopbackPort.h"
 #include "ServiceControl.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -21,17 +19,7 @@ namespace {
 
 const std::string PgBin = "/usr/lib/postgresql/15/bin";
 
-int freeLoopbackPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
+using relogio::testing::freeLoopbackPort;
 
 int shell(const std::string& command) {
     return std::system(command.c_str());

@@ -4,6 +4,7 @@
 // while their commands run.
 #include "ServiceControl.h"
 #include "EmulatedHost.h"
+#include "TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -26,28 +27,6 @@ public:
     void sleep(std::uint32_t milliseconds) override { slept += milliseconds; }
     std::uint64_t slept = 0;
 };
-
-// The host of the folder with another service manager in place of its own.
-Host hostWithServices(const std::filesystem::path& folder,
-                      std::shared_ptr<platform::ServiceManager> services) {
-    auto base = std::make_shared<Host>(platform::makeEmulatedHost(folder));
-    // Each part shares the ownership of the base host, which owns the part itself.
-    auto share = [&](auto& part) {
-        return std::shared_ptr<std::remove_reference_t<decltype(part)>>(base, &part);
-    };
-    Host::Parts parts;
-    parts.registry = share(base->registry());
-    parts.clock = share(base->clock());
-    parts.services = std::move(services);
-    parts.processes = share(base->processes());
-    parts.privileges = share(base->privileges());
-    parts.errors = share(base->errors());
-    parts.environment = share(base->environment());
-    parts.paths = share(base->paths());
-    parts.sleeper = share(base->sleeper());
-    parts.files = share(base->files());
-    return Host(std::move(parts));
-}
 
 // One service, "pgsql-9.6", whose status reads give the lines of a script one after the other ("STATE"
 // or "STATE CHECKPOINT"), the last repeating. As a service does, it reads its state once inside a start
@@ -137,7 +116,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     Host hostWithService(const std::vector<const char*>& states) {
-        Host host = hostWithServices(folder_ / "host", std::make_shared<ScriptedServices>(states));
+        Host host =
+            relogio::testing::emulatedHostWith(folder_ / "host", [&](const auto&, Host::Parts& parts) {
+                parts.services = std::make_shared<ScriptedServices>(states);
+            });
         host.setSleeper(sleeper_);
         return host;
     }
