@@ -2,7 +2,7 @@
 
 #include "Connection.h"
 #include "Error.h"
-#include "PlatformError.h"
+#include "PlatformCall.h"
 
 #include <QComboBox>
 #include <vector>
@@ -95,12 +95,7 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
     if (!query.connection())
         throw Error(QStringLiteral("Sem conexão com o banco de dados."));
 
-    std::vector<ZoneRow> zones;
-    try {
-        zones = readZones(host.registry());
-    } catch (const platform::PlatformError& error) {
-        throw Error(fromU16(error.text()));
-    }
+    const std::vector<ZoneRow> zones = services::callPlatform([&] { return readZones(host.registry()); });
 
     // The Part's statements, all in one pipeline: one round trip instead of one per zone. The insert is
     // the unnamed prepared statement, so a second fill on the same connection prepares it anew.
@@ -138,12 +133,13 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
 }
 
 bool readRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone) {
-    std::unique_ptr<platform::RegistryKey> key = registry.openKey(u16(TimeZonesKey + u'\\' + keyName));
-    if (!key)
-        key = registry.openKey(u16(TimeZonesKeyOld + u'\\' + keyName));
-    if (!key)
-        return false;
-    try {
+    // Opening the key reads the registry too, so it is inside the call as much as the values are.
+    return services::callPlatform([&] {
+        std::unique_ptr<platform::RegistryKey> key = registry.openKey(u16(TimeZonesKey + u'\\' + keyName));
+        if (!key)
+            key = registry.openKey(u16(TimeZonesKeyOld + u'\\' + keyName));
+        if (!key)
+            return false;
         zone.KeyName = keyName;
         if (key->hasValue(u"Index"))
             zone.Index = key->readInteger(u"Index");
@@ -155,10 +151,8 @@ bool readRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZ
             zone.Std = fromU16(key->readString(u"Std"));
         if (key->hasValue(u"TZI"))
             key->readBinary(u"TZI", &zone.PartialTZI, sizeof zone.PartialTZI);
-    } catch (const platform::PlatformError& error) {
-        throw Error(fromU16(error.text()));
-    }
-    return true;
+        return true;
+    });
 }
 
 TInfoTimeZone* infoTimeZone(const QComboBox& list, int index) {

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "GeneralErrorReport.h"
 #include "Host.h"
+#include "PlatformCall.h"
 #include "Principal.h"
 #include "WidgetDialogs.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     // once, so that the program's folder and config.ini are the host's.
     std::optional<platform::Host> host;
     try {
-        host.emplace(platform::makeDefaultHost());
+        host.emplace(services::callPlatform(platform::makeDefaultHost));
     } catch (const std::exception& error) {
         app::reportGeneralError(error);
         setDialogs(nullptr);

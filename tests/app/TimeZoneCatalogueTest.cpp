@@ -262,6 +262,17 @@ TEST_F(ReadRegistryTzi, AKeyUnderNeitherPathLeavesTheRecordAsItWas) {
     EXPECT_TRUE(sameRecord(zone, filledRecord()));
 }
 
+// The registry file is read when a key is opened: its failure is an Error too, and the record stays.
+TEST_F(ReadRegistryTzi, ARegistryThatCannotBeReadRaisesErrorWithItsText) {
+    writeHostFile(QStringLiteral("registry.reg"), "REGEDIT4\r\n");
+    TMyTZI zone = filledRecord();
+    const std::optional<QString> message =
+        relogio::testing::errorOf([&] { readRegistryTZI(makeHost().registry(), "Known", zone); });
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->startsWith(QStringLiteral("Not a registry file"))) << message->toStdString();
+    EXPECT_TRUE(sameRecord(zone, filledRecord()));
+}
+
 TEST_F(ReadRegistryTzi, ReadsWhatTheKeyHasAndKeepsWhatItLacks) {
     const QByteArray old = "Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones";
     ZoneKey known{"Known", -570, std::nullopt, "Known Std",
