@@ -25,6 +25,8 @@ namespace kelo {
 
 using detail::Backspace;
 using detail::Del;
+using detail::filterCpfCnpjKey;
+using detail::filterNumberKey;
 using detail::isDigit;
 using detail::isLetter;
 using detail::selStart;
@@ -331,35 +333,13 @@ void TDBEditKelo::appendText(const QString& suffix) {
     setCursorPosition(int(text().size()));
 }
 
+// The data-aware edit reserves no places for the decimals, and lets Ctrl+Backspace delete a word.
 void TDBEditKelo::ValidaTeclaNumero(QChar& key, int decimais) {
-    if (key == u'.')
-        key = u',';
-    if (isDigit(key) || key == u',') {
-        if (decimais == 0 && key == u',') {
-            key = QChar();
-            return;
-        }
-        const qsizetype separator = text().indexOf(relogio::formatSettings().decimalSeparator);
-        if (!hasSelectedText() && separator >= 0) {
-            const qsizetype position = separator + 1;
-            if (key == u',' || text().size() - position >= decimais)
-                key = QChar();
-        }
-        return;
-    }
-    if (key != QChar(Backspace))
-        key = QChar();
+    filterNumberKey(key, *this, decimais, 0);
 }
 
 void TDBEditKelo::ValidaTeclaCpfCnpj(QChar& key) {
-    // A letter stands in a CNPJ's first twelve places only, counted over the number's own characters
-    // (the field may show it laid out); the number holds capitals.
-    if (isLetter(key) && cnpjLetterAllowedAt(documentCharacters(text().left(selStart(this))).size())) {
-        key = key.toUpper();
-        return;
-    }
-    if (key != QChar(Backspace) && key != QChar(Del) && !isDigit(key))
-        key = QChar();
+    filterCpfCnpjKey(key, *this, true);
 }
 
 void TDBEditKelo::ValidaTeclaChaveNFe(QChar& key) {

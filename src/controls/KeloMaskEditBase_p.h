@@ -31,6 +31,14 @@ QChar typedChar(const QKeyEvent* event);
 /// The start of the selection, or the caret when nothing is selected: where a typed character lands.
 int selStart(const QLineEdit* edit);
 
+/// The key filter of a number field: digits, one decimal separator (the point typed becomes it) and no
+/// more decimals than `decimais`, Backspace. With `maxLength` above 0 the last places stay reserved for
+/// the separator and the decimals.
+void filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength);
+/// The key filter of a CPF or CNPJ field: digits, a letter where a CNPJ may hold one (as a capital),
+/// Backspace, and Ctrl+Backspace where `passDel` lets the edit delete a word with it.
+void filterCpfCnpjKey(QChar& key, const QLineEdit& edit, bool passDel);
+
 inline const QString MsgRequerido = QStringLiteral("Campo obrigatório. Favor preencher!");
 inline const QString MsgCpfCnpj = QStringLiteral("CPF/CNPJ inválido. Verifique!");
 inline const QString MsgData = QStringLiteral("Data inválida. Verifique!");

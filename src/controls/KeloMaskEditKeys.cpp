@@ -55,6 +55,46 @@ bool wholeTextSelected(const QLineEdit* edit) {
     return edit->selectedText().size() == edit->text().size();
 }
 
+} // namespace
+
+void detail::filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength) {
+    const QChar separator = relogio::formatSettings().decimalSeparator;
+    if (key == u'.')
+        key = u',';
+    if (key != u',' && !isDigit(key)) {
+        if (key != QChar(Backspace))
+            key = QChar();
+        return;
+    }
+    if (decimais == 0 && key == u',') {
+        key = QChar();
+        return;
+    }
+    const QString text = edit.text();
+    // Without a limit there is nothing to reserve.
+    if (decimais > 0 && maxLength > 0 && text.size() + decimais + 1 >= maxLength &&
+        !text.contains(separator) && key != u',' && !wholeTextSelected(&edit)) {
+        key = QChar();
+        return;
+    }
+    const qsizetype at = text.indexOf(separator);
+    if (!edit.hasSelectedText() && at >= 0 && (key == u',' || text.size() - (at + 1) >= decimais))
+        key = QChar();
+}
+
+void detail::filterCpfCnpjKey(QChar& key, const QLineEdit& edit, bool passDel) {
+    // A letter stands in a CNPJ's first twelve places only, counted over the number's own characters (the
+    // field may show it laid out).
+    if (isLetter(key) && cnpjLetterAllowedAt(documentCharacters(edit.text().left(selStart(&edit))).size())) {
+        key = key.toUpper();
+        return;
+    }
+    if (key != QChar(Backspace) && !(passDel && key == QChar(Del)) && !isDigit(key))
+        key = QChar();
+}
+
+namespace {
+
 // What a paste keeps of a text too long for the room left: the characters the kind's key filter would
 // let through, or, where the kind has none, those its normal form is made of. A number keeps its sign
 // and exponent (dropping them would change its value) and loses only the blanks around it.
@@ -242,45 +282,11 @@ void TKeloMaskEditBase::filterSeparatedDigits(QChar& key, std::initializer_list<
 // Key filters
 
 void TKeloMaskEditBase::FiltrarTeclaNumero(QChar& key) {
-    const QChar separator = relogio::formatSettings().decimalSeparator;
-    if (key == u'.')
-        key = u',';
-    if (key == u',' || isDigit(key)) {
-        const int decimais = fConfiguracoes->Decimais();
-        const int length = Length();
-        if (decimais == 0 && key == u',') {
-            key = QChar();
-            return;
-        }
-        // The last places stay reserved for the separator and the decimals; without a limit there is
-        // nothing to reserve.
-        if (decimais > 0 && fMaxLength > 0 && length + decimais + 1 >= fMaxLength) {
-            if (!text().contains(separator) && key != u',' && !wholeTextSelected(this)) {
-                key = QChar();
-                return;
-            }
-        }
-        if (!hasSelectedText() && text().contains(separator)) {
-            const int position = int(text().indexOf(separator)) + 1;
-            if (key == u',')
-                key = QChar();
-            else if (length - position >= decimais)
-                key = QChar();
-        }
-        return;
-    }
-    if (key != QChar(Backspace))
-        key = QChar();
+    filterNumberKey(key, *this, fConfiguracoes->Decimais(), fMaxLength);
 }
 
 void TKeloMaskEditBase::FiltrarTeclaCpfCnpj(QChar& key) {
-    // A letter stands in a CNPJ's first twelve places only; the field shows them in capitals.
-    if (isLetter(key) && cnpjLetterAllowedAt(documentCharacters(text().left(selStart(this))).size())) {
-        key = key.toUpper();
-        return;
-    }
-    if (key != QChar(Backspace) && !isDigit(key))
-        key = QChar();
+    filterCpfCnpjKey(key, *this, false);
 }
 
 void TKeloMaskEditBase::FiltrarTeclaCep(QChar& key) {
