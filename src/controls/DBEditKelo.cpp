@@ -401,16 +401,7 @@ void TDBEditKelo::ValidaTeclaPlaca(QChar& key) {
 // Paste and the length limit
 
 void TDBEditKelo::insertLimited(const QString& value) {
-    if (isReadOnly())
-        return;
-    QString inserted = value;
-    if (fMaxLength > 0) {
-        const qsizetype room = fMaxLength - (text().size() - selectedText().size());
-        inserted.truncate(std::max<qsizetype>(room, 0));
-    }
-    if (inserted.isEmpty() && !hasSelectedText())
-        return;
-    insert(inserted);
+    detail::insertLimited(*this, value, fMaxLength);
 }
 
 void TDBEditKelo::pasteClipboard() {

@@ -31,6 +31,9 @@ QChar typedChar(const QKeyEvent* event);
 /// The start of the selection, or the caret when nothing is selected: where a typed character lands.
 int selStart(const QLineEdit* edit);
 
+/// Inserts the text over the selection, cut to the room that `maxLength` (0: no limit) leaves; nothing
+/// in a read-only edit.
+void insertLimited(QLineEdit& edit, QString text, int maxLength);
 /// The key filter of a number field: digits, one decimal separator (the point typed becomes it) and no
 /// more decimals than `decimais`, Backspace. With `maxLength` above 0 the last places stay reserved for
 /// the separator and the decimals.

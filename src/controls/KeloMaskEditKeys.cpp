@@ -57,6 +57,18 @@ bool wholeTextSelected(const QLineEdit* edit) {
 
 } // namespace
 
+void detail::insertLimited(QLineEdit& edit, QString text, int maxLength) {
+    if (edit.isReadOnly())
+        return;
+    if (maxLength > 0) {
+        const qsizetype room = maxLength - (edit.text().size() - edit.selectedText().size());
+        text.truncate(std::max<qsizetype>(room, 0));
+    }
+    if (text.isEmpty() && !edit.hasSelectedText())
+        return;
+    edit.insert(text);
+}
+
 void detail::filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength) {
     const QChar separator = relogio::formatSettings().decimalSeparator;
     if (key == u'.')
@@ -427,16 +439,7 @@ void TKeloMaskEditBase::pasteClipboard() {
 }
 
 void TKeloMaskEditBase::insertLimited(const QString& value) {
-    if (isReadOnly())
-        return;
-    QString inserted = applyCharCase(value);
-    if (fMaxLength > 0) {
-        const qsizetype room = fMaxLength - (text().size() - selectedText().size());
-        inserted.truncate(std::max<qsizetype>(room, 0));
-    }
-    if (inserted.isEmpty() && !hasSelectedText())
-        return;
-    insert(inserted);
+    detail::insertLimited(*this, applyCharCase(value), fMaxLength);
 }
 
 } // namespace kelo
