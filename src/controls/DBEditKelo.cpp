@@ -27,6 +27,7 @@ using detail::Backspace;
 using detail::Del;
 using detail::filterCpfCnpjKey;
 using detail::filterNumberKey;
+using detail::isAltCharacter;
 using detail::isDigit;
 using detail::isLetter;
 using detail::selStart;
@@ -292,8 +293,7 @@ void TDBEditKelo::KeyPress(QChar& key) {
 void TDBEditKelo::keyPressEvent(QKeyEvent* event) {
     QChar typed = typedChar(event);
     if (typed.isNull()) {
-        const QString text = event->text();
-        if (!text.isEmpty() && text[0].isPrint() && (event->modifiers() & Qt::AltModifier)) {
+        if (isAltCharacter(event)) {
             event->ignore();
             return;
         }

@@ -28,6 +28,9 @@ constexpr char16_t Del = 127;
 /// character, so that Ctrl+C, Ctrl+V and Ctrl+X meet the filters like any other key; a null character
 /// for keys that make none (Delete, arrows, Alt combinations).
 QChar typedChar(const QKeyEvent* event);
+/// Whether the key is an Alt combination over a printable character: it types nothing in a field and
+/// is left to the window, whose accelerators it may be.
+bool isAltCharacter(const QKeyEvent* event);
 /// The start of the selection, or the caret when nothing is selected: where a typed character lands.
 int selStart(const QLineEdit* edit);
 

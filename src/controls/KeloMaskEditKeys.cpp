@@ -45,6 +45,11 @@ QChar detail::typedChar(const QKeyEvent* event) {
     return text[0];
 }
 
+bool detail::isAltCharacter(const QKeyEvent* event) {
+    const QString text = event->text();
+    return !text.isEmpty() && text[0].isPrint() && (event->modifiers() & Qt::AltModifier);
+}
+
 int detail::selStart(const QLineEdit* edit) {
     return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
 }
@@ -179,9 +184,8 @@ void TKeloMaskEditBase::keyPressEvent(QKeyEvent* event) {
 
         QChar typed = typedChar(event);
         if (typed.isNull()) {
-            const QString text = event->text();
-            // Alt combinations make no character of the field's; everything else keeps Qt's handling.
-            if (!text.isEmpty() && text[0].isPrint() && (event->modifiers() & Qt::AltModifier)) {
+            // Everything but an Alt combination keeps Qt's handling.
+            if (isAltCharacter(event)) {
                 event->ignore();
                 return;
             }
