@@ -25,6 +25,8 @@ enum class Step { Forward, Backward, List };
 // control has the focus by then, so that the window's own tab navigation does the moving and the
 // control sees the Tab as it sees one typed: the data-aware edit checks a required field on it, and a
 // control bound to a model writes its value back.
+// A message box that the key press opened (a refused value) takes the step, as it takes a key typed
+// while it shows: the refused field keeps the focus and is not checked a second time.
 void queueStep(Step step) {
     const bool backward = step == Step::Backward;
     QMetaObject::invokeMethod(
@@ -32,6 +34,8 @@ void queueStep(Step step) {
         [backward] {
             QWidget* focused = QApplication::focusWidget();
             if (!focused)
+                return;
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(focused))
                 return;
             QKeyEvent tab(QEvent::KeyPress, backward ? Qt::Key_Backtab : Qt::Key_Tab,
                           backward ? Qt::ShiftModifier : Qt::NoModifier);

@@ -13,7 +13,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -316,6 +318,59 @@ TEST_F(NavigationTest, ARequiredDataAwareEditRefusesTheMoveOnBlank) {
     EXPECT_TRUE(edData->hasFocus());
     EXPECT_TRUE(recorders[edData]->keys.contains(Qt::Key_Tab)) << "the move reached the edit as a Tab";
 }
+
+// A message box that shows while its key press is handled, as the program's own boxes do: it runs its
+// own event loop, in which whatever was queued behind the key press is delivered.
+class ModalDialogs : public relogio::Dialogs {
+public:
+    ModalDialogs() { relogio::setDialogs(this); }
+    ~ModalDialogs() override { relogio::setDialogs(nullptr); }
+    void showMessage(const QString&, const QString& text, relogio::MessageIcon) override {
+        texts << text;
+        QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        QTimer::singleShot(50, &box, &QDialog::accept);
+        box.exec();
+    }
+    void bringToFront() override {}
+    QStringList texts;
+};
+
+struct RefusalCase {
+    const char* name;
+    Field field;
+};
+
+class RefusedMoveTest : public NavigationTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// The refusal's box takes the move queued behind the Enter: the field stays to be corrected, and is
+// reported once.
+TEST_P(RefusedMoveTest, TheRefusedFieldKeepsTheFocusAndIsReportedOnce) {
+    ModalDialogs boxes;
+    QWidget* field = nullptr;
+    if (GetParam().field == Field::Hora) {
+        edHora->Configuracoes()->setTipoEdit(kelo::tpHora);
+        edHora->Configuracoes()->Requerido()->setRequerido(true);
+        field = edHora;
+    } else {
+        edData->setTipo(TDBEditKelo::tpTelefone);
+        edData->Requerido()->setRequerido(true);
+        field = edData;
+    }
+    focus(field);
+    press(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u(" | ")).toStdString();
+    // The window's own focus: the window system may not have given it back its activation yet.
+    ASSERT_NE(window.focusWidget(), nullptr);
+    EXPECT_EQ(window.focusWidget(), field)
+        << "the focus is on " << window.focusWidget()->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, RefusedMoveTest,
+                         ::testing::Values(RefusalCase{"MaskedEdit", Field::Hora},
+                                           RefusalCase{"TelephoneDataAwareEdit", Field::DataTelefone}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- lists -----------------------------------------------------------------------------------------------
 
