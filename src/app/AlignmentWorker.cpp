@@ -48,6 +48,23 @@ std::function<void(int)>& processEnd() {
 
 } // namespace
 
+QString timezoneOverride(const QString& source, const QString& sourceFile) {
+    // What postgresql.conf wins over: the built-in default, and the zone a server before 9.2 takes from
+    // the system when the file leaves it unset (shown as "environment variable").
+    if (source.isEmpty() || source == QLatin1String("default") ||
+        source == QLatin1String("environment variable"))
+        return {};
+    if (source != QLatin1String("configuration file"))
+        return source;
+    // The file that sets it, when the server tells (to superusers): ALTER SYSTEM writes
+    // postgresql.auto.conf, which is read after postgresql.conf and wins over it.
+    const QString fileName =
+        sourceFile.mid(std::max(sourceFile.lastIndexOf(u'/'), sourceFile.lastIndexOf(u'\\')) + 1);
+    if (sourceFile.isEmpty() || fileName.compare(QLatin1String("postgresql.conf"), Qt::CaseInsensitive) == 0)
+        return {};
+    return sourceFile;
+}
+
 bool clocksAgree(platform::Host& host) {
     const QString before = machineHourAndMinute(host);
     const QString database = hourAndMinute(services::databaseNow());
@@ -122,19 +139,12 @@ bool AlignmentWorker::timezoneComesFromTheFile() {
     } catch (const std::exception&) {
         return true; // nothing known against the file: the trial decides
     }
-    // The file that sets it, when the server tells (to superusers): ALTER SYSTEM writes
-    // postgresql.auto.conf, which is read after postgresql.conf and wins over it.
-    const QString fileName = file.mid(std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\')) + 1);
-    QString where;
-    if (source == QLatin1String("configuration file")) {
-        if (!file.isEmpty() && fileName.compare(QLatin1String("postgresql.conf"), Qt::CaseInsensitive) != 0)
-            where = file;
-    } else if (!source.isEmpty() && source != QLatin1String("default")) {
-        where = source;
-    }
+    const QString where = timezoneOverride(source, file);
     if (where.isEmpty())
         return true;
     handOver([this, where] {
+        // The clock tick would take the label back at once: it waits until the box has been read.
+        t_.timer->stop();
         showNotice(
             QStringLiteral("O fuso horário do banco de dados é definido em \"%1\", não no postgresql.conf. "
                            "Nada foi alterado.")
@@ -150,6 +160,7 @@ bool AlignmentWorker::timezoneComesFromTheFile() {
                 "alterado.")
                 .arg(where),
             MessageIcon::Information);
+        t_.timer->start();
     });
     return false;
 }
@@ -259,6 +270,8 @@ void AlignmentWorker::restore(const QString& reason) {
 
     attempt([&] {
         handOver([this] {
+            // The clock tick would take lbHorarioMicro back from the notices: it waits for the outcome.
+            t_.timer->stop();
             showNotice(QStringLiteral("Restaurando a configuração original... Aguarde"));
             if (auto* connection = services::databaseConnection())
                 connection->setConnected(false);
@@ -267,7 +280,9 @@ void AlignmentWorker::restore(const QString& reason) {
     if (written_) {
         // A server running on a candidate would keep it until restarted: stop it, put the line back, start
         // it.
-        services::serviceStop(host, computer, service);
+        if (!services::serviceStop(host, computer, service))
+            problems << QStringLiteral("o serviço do banco de dados não pôde ser parado e segue com o fuso "
+                                       "horário em teste até ser reiniciado");
         const QByteArray original = original_;
         attempt([&] {
             handOver([this, original] {
@@ -294,11 +309,11 @@ void AlignmentWorker::restore(const QString& reason) {
     attempt([&] {
         handOver([this, outcome] {
             t_.databaseLabel->show();
-            t_.timer->start();
             t_.button->setEnabled(true);
             showNotice(outcome);
-            // The clock tick takes the label back within a second: the box keeps the outcome in view.
+            // The clock tick takes the label back: it starts again once the box has been read.
             dialogs().showMessage(Informacao, outcome, MessageIcon::Information);
+            t_.timer->start();
         });
     });
 }

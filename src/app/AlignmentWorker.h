@@ -68,6 +68,11 @@ private:
     bool backupMade_ = false;
 };
 
+/// Where the database's time zone is set so that no line of postgresql.conf can change it, from
+/// pg_settings' `source` and `sourcefile` of TimeZone: the source ("database", "user", "command line"…)
+/// or the other file that wins (postgresql.auto.conf); empty when postgresql.conf decides.
+QString timezoneOverride(const QString& source, const QString& sourceFile);
+
 /// The machine's and the database's clocks agree to the minute: the database's "HH:NN" equals the
 /// machine's read just before or just after it, so a minute boundary between the readings does not
 /// count as a difference. Raises what reading the database clock raises.

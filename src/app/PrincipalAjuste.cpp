@@ -13,6 +13,7 @@
 #include "QueryHelpers.h"
 #include "ZoneInstall.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -95,6 +96,16 @@ void TFPrincipal::btAjustaHorarioClick() {
         MessageIcon::Information);
     fFusoHorario = TFusoHorario::fhNenhum;
     iniciaAlinhamento();
+}
+
+// Closed while an alignment runs, the program would end with the database stopped or on a trial
+// setting: the window stays until the run has ended, its progress showing in lbHorarioMicro.
+void TFPrincipal::closeEvent(QCloseEvent* event) {
+    if (oThread && oThread->isRunning()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TFPrincipal::iniciaAlinhamento() {

@@ -131,14 +131,14 @@ protected:
             std::ofstream(root_ / "once") << once;
     }
 
-    void writeServices(const std::string& name, const std::string& denied) {
-        const std::string pgCtl = "runuser -u postgres -- " + PgBin + "/pg_ctl -D " + data().string();
+    /// The database service `name` and the backup service; `stop` replaces the database's stop command.
+    void writeServices(const std::string& name, const std::string& denied, const std::string& stop = {}) {
         const std::string state = (root_ / "backup.state").string();
         std::ofstream ini(root_ / "host" / "services.ini", std::ios::trunc);
         ini << "[" << name << "]\n"
             << "start=sh " << (root_ / "start.sh").string() << "\n"
-            << "stop=" << pgCtl << " -m fast -w stop\n"
-            << "state=" << pgCtl << " status\n";
+            << "stop=" << (stop.empty() ? pgCtl() + " -m fast -w stop" : stop) << "\n"
+            << "state=" << pgCtl() << " status\n";
         if (!denied.empty())
             ini << "denied=" << denied << "\n";
         ini << "\n[SrvBackupKelo]\n"
@@ -147,6 +147,8 @@ protected:
             << "state=cat " << state << "\n";
         service_ = QString::fromStdString(name);
     }
+
+    std::string pgCtl() const { return "runuser -u postgres -- " + PgBin + "/pg_ctl -D " + data().string(); }
 
     // The machine in a zone of the given bias, its clock two hours ahead of the real one.
     void writeClock(int bias) {
@@ -214,6 +216,7 @@ protected:
         auto* database = new QLabel(&window);
         timer->setInterval(1000);
         timer->start();
+        dialogs_.timer = timer;
         TFusoHorario fuso = TFusoHorario::fhNenhum;
         AlignmentTarget target{host_.get(), &window,   button,   timer, machine,
                                database,    QString(), service_, &fuso, [](std::uint32_t) {}};
@@ -231,6 +234,7 @@ protected:
         outcome.buttonEnabled = button->isEnabled();
         outcome.timerActive = timer->isActive();
         outcome.databaseLabelShown = !database->isHidden();
+        dialogs_.timer = nullptr;
         return outcome;
     }
 
@@ -244,6 +248,9 @@ protected:
         ASSERT_FALSE(outcome.notices.isEmpty());
         EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("configuração original foi restaurada")))
             << outcome.notices.last().toStdString();
+        ASSERT_FALSE(dialogs_.tickRunning.empty());
+        EXPECT_FALSE(dialogs_.tickRunning.back())
+            << "the outcome stays in lbHorarioMicro while its box shows";
         EXPECT_NO_THROW(services::databaseNow()) << "the program is connected again";
     }
 
@@ -256,7 +263,15 @@ protected:
     QString service_;
     std::unique_ptr<platform::Host> base_;
     std::unique_ptr<platform::Host> host_;
-    testing::RecordingDialogs dialogs_;
+    /// Records the boxes, and whether the clock tick ran while each showed.
+    struct Dialogs : testing::RecordingDialogs {
+        void showMessage(const QString& caption, const QString& text, MessageIcon icon) override {
+            tickRunning.push_back(timer && timer->isActive());
+            RecordingDialogs::showMessage(caption, text, icon);
+        }
+        QTimer* timer = nullptr;
+        std::vector<bool> tickRunning;
+    } dialogs_;
 };
 
 TEST_F(Alignment, TriesTheCandidatesInOrderAndEndsOnTheLineThatMakesTheClocksAgree) {
@@ -329,6 +344,24 @@ TEST_F(Alignment, WhenNoCandidateAgreesTheServerRunsOnItsOriginalSetting) {
         << "the server was restarted on the original line";
 }
 
+TEST_F(Alignment, AStopRefusedWhileRestoringIsSaidAndTheFileStillGetsItsLine) {
+    writeClock(150); // no candidate agrees, so the run ends by restoring
+    // The database stops once; every later stop is refused, so the first candidate stays in force.
+    const std::string once = (root_ / "stopped-once").string();
+    writeServices("pgsql-9.6", "",
+                  "sh -c 'test -e " + once + " && exit 1; touch " + once + "; exec " + pgCtl() +
+                      " -m fast -w stop'");
+    const Outcome outcome = align();
+    EXPECT_TRUE(databaseAnswers());
+    EXPECT_EQ(readBack(config()), original_) << "the original line waits for the next start";
+    EXPECT_EQ(backupState(), "RUNNING\n");
+    EXPECT_TRUE(outcome.buttonEnabled);
+    ASSERT_FALSE(outcome.notices.isEmpty());
+    EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("não pôde ser restaurada por completo")))
+        << outcome.notices.last().toStdString();
+    EXPECT_FALSE(outcome.notices.last().contains(QStringLiteral("A configuração original foi restaurada")));
+}
+
 struct OverrideCase {
     const char* name;
     const char* sql;
@@ -351,6 +384,8 @@ TEST_P(AlignmentOverride, StopsBeforeTheServiceIsTouched) {
         << outcome.notices.first().toStdString();
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("RESET timezone")));
+    EXPECT_FALSE(dialogs_.tickRunning.at(0)) << "the notice stays in lbHorarioMicro while its box shows";
+    EXPECT_TRUE(outcome.timerActive);
     EXPECT_EQ(readBack(data() / "postmaster.pid"), stamp) << "the server was never stopped";
     EXPECT_EQ(readBack(config()), original_);
     EXPECT_EQ(backupState(), "RUNNING\n");
@@ -385,9 +420,12 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     window.btAjustaHorarioClick(); // before the worker has disabled the button: no second run
     QEventLoop loop;
     QTimer poll;
+    bool closedDuringTheRun = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (ended || !window.alinhamento())
             loop.quit();
+        else
+            closedDuringTheRun = closedDuringTheRun || window.close();
     });
     poll.start(50);
     QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
@@ -401,6 +439,7 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Informação"));
     EXPECT_EQ(dialogs_.messages[1].text, QStringLiteral("Operação executada com sucesso."));
     EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(closedDuringTheRun) << "the window stays while the run has the server stopped";
     EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'"));
     EXPECT_EQ(backupState(), "RUNNING\n");
     EXPECT_TRUE(window.btAjustaHorario->isEnabled());
