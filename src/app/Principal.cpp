@@ -56,7 +56,6 @@ public:
 // A caption set after its control is placed: the label is placed again for its new size.
 void setCaption(kelo::TCaptionLabel* caption, kelo::TLabelPosition side, const QString& text) {
     caption->LabelCaption()->setText(text);
-    caption->LabelCaption()->adjustSize();
     caption->setLabelPosition(side);
 }
 

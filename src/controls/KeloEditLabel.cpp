@@ -18,6 +18,14 @@ CaptionText::CaptionText() {
     setAutoFillBackground(false);
 }
 
+void CaptionText::setText(const QString& text) {
+    const int right = x() + width();
+    QLabel::setText(text);
+    adjustSize();
+    if (alignment() & Qt::AlignRight)
+        move(right - width(), y());
+}
+
 void CaptionText::setVisible(bool visible) {
     fWantsVisible = visible;
     if (!parentWidget())
@@ -115,7 +123,6 @@ void TCaptionLabel::setCaption(const QString& value) {
     if (!fLabelCaption)
         return;
     fLabelCaption->setText(value);
-    fLabelCaption->adjustSize();
     placeLabel();
 }
 

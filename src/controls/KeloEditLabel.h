@@ -18,6 +18,9 @@ class CaptionText : public QLabel {
 public:
     CaptionText();
 
+    /// A new text resizes the label to it, its right edge kept where it stands, as a right-justified
+    /// label that sizes itself does.
+    void setText(const QString& text);
     /// Records the wish; it takes effect once the label has a parent.
     void setVisible(bool visible) override;
     /// Whether the label shows when it has a parent.
@@ -52,7 +55,7 @@ public:
     virtual void setupInternalLabel();
 
     /// The label itself, for its own properties.
-    QLabel* LabelCaption() const { return fLabelCaption; }
+    CaptionText* LabelCaption() const { return fLabelCaption; }
     int LabelSpacing() const { return fLabelSpacing; }
     /// Stores the spacing and places the label again.
     void setLabelSpacing(int value);

@@ -237,6 +237,15 @@ TEST_P(EachLabelledControl, TheCaptionTakesTheSizeOfItsTextAndStandsBesideTheCon
     EXPECT_EQ(label()->geometry().right() + 1 + 3, 300);
 }
 
+TEST_P(EachLabelledControl, ANewTextGivenToTheLabelSizesItAndKeepsItsRightEdge) {
+    control()->setGeometry(300, 50, 80, 22);
+    caption()->setCaption(u("Hora:"));
+    const int right = label()->geometry().right();
+    caption()->LabelCaption()->setText(u("Nova hora do computador:"));
+    EXPECT_EQ(label()->size(), label()->sizeHint());
+    EXPECT_EQ(label()->geometry().right(), right);
+}
+
 // ---- font, visibility, enabled state ------------------------------------------------------------
 
 TEST_P(EachLabelledControl, TheControlsFontFaceSizeAndStyleReachTheLabel) {
