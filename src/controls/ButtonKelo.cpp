@@ -212,8 +212,9 @@ bool TButtonKelo::event(QEvent* event) {
 }
 
 void TButtonKelo::keyPressEvent(QKeyEvent* event) {
+    // Either Enter key: the keypad's comes with the keypad modifier, and Windows sends both as one key.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
         clickFromEvent();
         return;

@@ -175,6 +175,12 @@ const ClickRequest clickRequests[] = {
          QTest::keyClick(t.button, Qt::Key_Return);
      },
      1},
+    {"KeypadEnterOnTheFocusedButton",
+     [](ButtonWindowTest& t) {
+         t.button->setFocus();
+         QTest::keyClick(t.button, Qt::Key_Enter, Qt::KeypadModifier);
+     },
+     1},
     {"SpaceOnTheFocusedButton",
      [](ButtonWindowTest& t) {
          t.button->setFocus();
