@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DateTime.h"
 #include "GeneralErrorReport.h"
+#include "KeloBase.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
 #include "KeloTeclas.h"
@@ -14,7 +15,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -170,26 +170,11 @@ void TFPrincipal::buildControls() {
 }
 
 void TFPrincipal::installKeyPreview() {
-    // The window sees each key press before the control it is meant for. Key presses a control ignores
-    // travel on to its parents, so only the controls that take the focus are watched (and the window
-    // itself, for the keys it gets while none of them has the focus): each key press is previewed once.
-    installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (child->window() == this && child->focusPolicy() != Qt::NoFocus)
-            child->installEventFilter(this);
-    }
-}
-
-bool TFPrincipal::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    if (watched == this && focusWidget() && focusWidget() != this)
-        return false; // already previewed on its way to the focused control
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
-    int key = keyEvent->key();
-    FormKeyDown(watched, key, keyEvent->modifiers());
-    // A cleared key is consumed: the control never sees it.
-    return key == 0;
+    // The window sees each key press before the control it is meant for; a key the handler clears goes
+    // no further, one it changes reaches the control as the new key.
+    kelo::installKeyPreview(this, [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
+        FormKeyDown(sender, key, shift);
+    });
 }
 
 // The outer height counts the frame and title bar, which the window system tells only once the window

@@ -61,7 +61,6 @@ public:
     const QString& servicoPGSQL() const { return fServicoPGSQL; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

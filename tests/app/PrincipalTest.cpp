@@ -2,6 +2,7 @@
 #include "Principal.h"
 #include "ButtonKelo.h"
 #include "Connection.h"
+#include "KeloBase.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
 #include "RecordingDialogs.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,5 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigationCase{"enterInZoneList", "cbFusoHorario", Qt::Key_Return, "edHora"},
                       NavigationCase{"escapeIsLeftAlone", "edHora", Qt::Key_Escape, "edHora"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The key preview's handler takes the key by reference: a key the control's key-down event changes on
+// the way reaches the control as the new key.
+TEST_F(PrincipalWithoutDatabase, AKeyChangedInThePreviewReachesTheControlAsTheNewKey) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    kelo::setKeyDownEvent(window->edHora, [](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return)
+            key = Qt::Key_Escape;
+    });
+    struct Recorder : QObject {
+        QList<int> keys;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress)
+                keys << static_cast<QKeyEvent*>(event)->key();
+            return false;
+        }
+    } recorder;
+    window->edHora->installEventFilter(&recorder);
+    window->edHora->setFocus();
+    QTest::keyClick(window->edHora, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(recorder.keys, QList<int>{Qt::Key_Escape});
+    EXPECT_EQ(QApplication::focusWidget(), window->edHora) << "Escape moves nothing";
+    window->edHora->removeEventFilter(&recorder);
+}
 
 } // namespace
