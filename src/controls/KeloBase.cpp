@@ -1,7 +1,9 @@
 #include "KeloBase.h"
 
 #include "DBEditKelo.h"
+#include "Error.h"
 #include "KeloComponent.h"
+#include "KeloMaskEditBase.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,6 +37,18 @@ protected:
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         int key = keyEvent->key();
         const int original = key;
+        // A masked edit validates on Enter and Down before its key-down event runs, and a refusal ends
+        // the key there: neither the event nor the edit's own handling sees it.
+        auto* edit = qobject_cast<TKeloMaskEditBase*>(watched);
+        if (edit && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)) {
+            try {
+                edit->Validar();
+            } catch (const relogio::Error& error) {
+                keyEvent->accept();
+                reportEventError(error);
+                return true;
+            }
+        }
         // Copied: the handler may detach itself while it runs.
         const TKeyEvent run = handler;
         run(watched, key, keyEvent->modifiers());

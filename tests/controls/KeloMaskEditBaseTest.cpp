@@ -1,4 +1,5 @@
 #include "KeloMaskEditBase.h"
+#include "KeloBase.h"
 #include "KeloTestWindow.h"
 
 #include "DateTime.h"
@@ -597,6 +598,29 @@ TEST_F(KeloWindowTest, AnEnterThatValidationRefusesGoesNoFurther) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(messages(), QStringList{u("Campo obrigatório. Favor preencher!")});
     EXPECT_EQ(returned.count(), 0);
+}
+
+// Validation comes before the key-down event: a refused Enter never reaches it, and an event that would
+// clear the key cannot skip the validation.
+TEST_F(KeloWindowTest, AKeyDownEventSeesOnlyAnEnterThatValidationTook) {
+    edit->Configuracoes()->setTipoEdit(tpCodigo);
+    edit->Configuracoes()->Requerido()->setRequerido(true);
+    QList<int> seen;
+    kelo::setKeyDownEvent(edit, [&](QObject*, int& key, Qt::KeyboardModifiers) {
+        seen << key;
+        key = 0;
+    });
+    focus(edit);
+    edit->setText(u("0"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{u("Campo obrigatório. Favor preencher!")});
+    EXPECT_TRUE(seen.isEmpty());
+
+    edit->setText(u("12"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(seen, QList<int>{Qt::Key_Return});
+    EXPECT_EQ(messages().size(), 1);
+    kelo::setKeyDownEvent(edit, {});
 }
 
 // ---- typed values ------------------------------------------------------------------------------
