@@ -1,6 +1,5 @@
 #include "AlignmentWorker.h"
 
-#include "ApplicationFolder.h"
 #include "Connection.h"
 #include "DateTime.h"
 #include "Dialogs.h"
@@ -196,11 +195,7 @@ bool AlignmentWorker::tryCandidates() {
             handOver([this] {
                 showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde"));
             });
-            const char16_t delimiter = host.paths().delimiter();
-            const QString folder =
-                QString::fromStdU16String(services::folderPart(host.paths().programFilePath(), delimiter)) +
-                QChar(delimiter);
-            path_ = serverConfigFilePath(folder, QChar(delimiter));
+            path_ = serverConfigFilePathOfProgram(host.paths().programFilePath(), host.paths().delimiter());
             const auto bytes = host.files().readFile(path_.toStdU16String());
             if (!bytes)
                 throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(host)));

@@ -1,5 +1,7 @@
 #include "ServerConfigFile.h"
 
+#include "ApplicationFolder.h"
+
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -13,6 +15,13 @@ QString serverConfigFilePath(const QString& programFolder, QChar delimiter) {
     folder.remove(QStringLiteral("control") + delimiter, Qt::CaseInsensitive);
     return folder + QStringLiteral("PostgreSQL") + delimiter + QStringLiteral("data") + delimiter +
            QStringLiteral("postgresql.conf");
+}
+
+QString serverConfigFilePathOfProgram(const std::u16string& programFile, char16_t delimiter) {
+    QString folder = QString::fromStdU16String(services::folderPart(programFile, delimiter));
+    if (!folder.endsWith(QChar(delimiter)))
+        folder += QChar(delimiter);
+    return serverConfigFilePath(folder, QChar(delimiter));
 }
 
 bool isTimezoneLine(const QString& line) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace relogio::app {
@@ -10,6 +11,9 @@ namespace relogio::app {
 /// delimiter) with every "control" + delimiter taken out, letter case ignored, followed by
 /// PostgreSQL, data and postgresql.conf joined with the same delimiter.
 QString serverConfigFilePath(const QString& programFolder, QChar delimiter);
+/// The same for the program file at that path: a program directly in a root folder ("C:\\", "/") gives
+/// that root once.
+QString serverConfigFilePathOfProgram(const std::u16string& programFile, char16_t delimiter);
 
 /// Whether a line of the configuration file is the one whose setting the alignment rewrites: its
 /// lower-cased copy holds "timezone = " first at its first or second character.

@@ -41,6 +41,29 @@ INSTANTIATE_TEST_SUITE_P(
                  u"/srv/Control\\x/PostgreSQL/data/postgresql.conf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ProgramCase {
+    const char* name;
+    const char16_t* program;
+    char16_t delimiter;
+    const char16_t* expected;
+};
+
+class ConfigPathOfProgram : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ConfigPathOfProgram, IsFoundFromTheProgramsFolder) {
+    const auto& c = GetParam();
+    EXPECT_EQ(serverConfigFilePathOfProgram(c.program, c.delimiter), QString::fromUtf16(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ConfigPathOfProgram,
+                         ::testing::Values(ProgramCase{"InControl", u"C:\\Kelo\\Control\\relogio.exe", u'\\',
+                                                       u"C:\\Kelo\\PostgreSQL\\data\\postgresql.conf"},
+                                           ProgramCase{"AtADriveRoot", u"C:\\relogio.exe", u'\\',
+                                                       u"C:\\PostgreSQL\\data\\postgresql.conf"},
+                                           ProgramCase{"AtTheRoot", u"/relogio", u'/',
+                                                       u"/PostgreSQL/data/postgresql.conf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct LineCase {
     const char* name;
     const char* line;
