@@ -1,7 +1,10 @@
 // The cross-built Qt links into one static program that runs under Wine: the offscreen platform
-// plugin starts, the windowsvista style is linked in, and the widgets the program uses draw their
-// text with the fonts of the folder WINEQT_QPA_FONTDIR names.
+// plugin starts, the windowsvista style is linked in, fonts are found in the folder that
+// WINEQT_QPA_FONTDIR names (offscreen on Windows reads fonts from that one folder; without any it
+// draws every character as the same box), and the widgets the program uses draw their text.
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,18 @@ int darkPixels(QWidget &widget)
     return count;
 }
 
+// Dark pixels the widget's text adds, so a frame or a cursor drawn without the text does not count.
+template<typename Widget>
+int textPixels(Widget &widget)
+{
+    const QString text = widget.text();
+    const int withText = darkPixels(widget);
+    widget.setText(QString());
+    const int withoutText = darkPixels(widget);
+    widget.setText(text);
+    return withText - withoutText;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -41,6 +56,11 @@ int main(int argc, char **argv)
     const std::unique_ptr<QStyle> vista(QStyleFactory::create(QStringLiteral("windowsvista")));
     check(vista != nullptr, "windowsvista style linked in");
 
+    check(!QFontDatabase::families().isEmpty(), "fonts found");
+    const QFontMetrics metrics(QApplication::font());
+    check(metrics.horizontalAdvance(QStringLiteral("WWWW")) > metrics.horizontalAdvance(QStringLiteral("iiii")),
+          "a proportional font, not boxes");
+
     QWidget window;
     QVBoxLayout layout(&window);
     QLabel label(QStringLiteral("Relógio do banco"));
@@ -52,7 +72,7 @@ int main(int argc, char **argv)
     window.show();
     QApplication::processEvents();
 
-    check(darkPixels(label) > 20, "label text drawn");
-    check(darkPixels(edit) > 20, "line edit text drawn");
+    check(textPixels(label) > 20, "label text drawn");
+    check(textPixels(edit) > 20, "line edit text drawn");
     return failures == 0 ? 0 : 1;
 }
