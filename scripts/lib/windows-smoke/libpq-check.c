@@ -6,8 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: libpq-check EXPECTED-VERSION\n");
         return 2;
@@ -18,8 +17,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "PQlibVersion() is %d, not %s\n", version, argv[1]);
         return 1;
     }
-    PGconn *conn = PQconnectdb("host=127.0.0.1 port=1 dbname=none user=none connect_timeout=5");
-    const char *message = PQerrorMessage(conn);
+    PGconn* conn = PQconnectdb("host=127.0.0.1 port=1 dbname=none user=none connect_timeout=5");
+    const char* message = PQerrorMessage(conn);
     int refused = PQstatus(conn) == CONNECTION_BAD && strstr(message, "127.0.0.1") != NULL;
     printf("connection to a closed port: %s", message);
     PQfinish(conn);

@@ -19,8 +19,7 @@
 namespace {
 
 // Pixels clearly darker than the light background: drawn text.
-int darkPixels(QWidget &widget)
-{
+int darkPixels(QWidget& widget) {
     const QImage image = widget.grab().toImage();
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -30,9 +29,7 @@ int darkPixels(QWidget &widget)
 }
 
 // Dark pixels the widget's text adds, so a frame or a cursor drawn without the text does not count.
-template<typename Widget>
-int textPixels(Widget &widget)
-{
+template <typename Widget> int textPixels(Widget& widget) {
     const QString text = widget.text();
     const int withText = darkPixels(widget);
     widget.setText(QString());
@@ -43,11 +40,10 @@ int textPixels(Widget &widget)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int failures = 0;
-    auto check = [&failures](bool ok, const char *what) {
+    auto check = [&failures](bool ok, const char* what) {
         std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
         failures += ok ? 0 : 1;
     };
@@ -58,7 +54,8 @@ int main(int argc, char **argv)
 
     check(!QFontDatabase::families().isEmpty(), "fonts found");
     const QFontMetrics metrics(QApplication::font());
-    check(metrics.horizontalAdvance(QStringLiteral("WWWW")) > metrics.horizontalAdvance(QStringLiteral("iiii")),
+    check(metrics.horizontalAdvance(QStringLiteral("WWWW")) >
+              metrics.horizontalAdvance(QStringLiteral("iiii")),
           "a proportional font, not boxes");
 
     QWidget window;
