@@ -1,6 +1,7 @@
 #include "ServerConfigFile.h"
 
 #include "ApplicationFolder.h"
+#include "Windows1252.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -78,7 +79,7 @@ QString ServerConfigText::decode(const QByteArray& text) const {
     case Encoding::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE).decode(text);
     case Encoding::CodePage: break;
     }
-    return QStringDecoder("windows-1252").decode(text);
+    return windows1252::toUnicode(text);
 }
 
 QByteArray ServerConfigText::encode(const QString& text) const {
@@ -88,7 +89,7 @@ QByteArray ServerConfigText::encode(const QString& text) const {
     case Encoding::Utf16BE: return QStringEncoder(QStringEncoder::Utf16BE).encode(text);
     case Encoding::CodePage: break;
     }
-    return QStringEncoder("windows-1252").encode(text);
+    return windows1252::fromUnicode(text);
 }
 
 int ServerConfigText::firstTimezoneLine() const {

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Error.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cstring>
 #include <libpq-fe.h>
+#include <optional>
 #include <thread>
 #ifdef _WIN32
 #include <winsock2.h>
@@ -127,48 +129,21 @@ QString clientMessage(const char* message) {
     return QString::fromUtf8(message).trimmed();
 }
 
-// Qt's (ICU's) name for each PostgreSQL client encoding we can convert.
-QByteArray codecForEncoding(const QString& pgName) {
-    static const std::pair<const char*, const char*> names[] = {
-        {"UTF8", "UTF-8"},
-        {"SQL_ASCII", "ISO-8859-1"},
-        {"LATIN1", "ISO-8859-1"},
-        {"LATIN2", "ISO-8859-2"},
-        {"LATIN3", "ISO-8859-3"},
-        {"LATIN4", "ISO-8859-4"},
-        {"LATIN5", "ISO-8859-9"},
-        {"LATIN6", "ISO-8859-10"},
-        {"LATIN7", "ISO-8859-13"},
-        {"LATIN8", "ISO-8859-14"},
-        {"LATIN9", "ISO-8859-15"},
-        {"LATIN10", "ISO-8859-16"},
-        {"ISO_8859_5", "ISO-8859-5"},
-        {"ISO_8859_6", "ISO-8859-6"},
-        {"ISO_8859_7", "ISO-8859-7"},
-        {"ISO_8859_8", "ISO-8859-8"},
-        {"WIN866", "IBM866"},
-        {"WIN874", "windows-874"},
-        {"KOI8R", "KOI8-R"},
-        {"KOI8U", "KOI8-U"},
-        {"EUC_JP", "EUC-JP"},
-        {"EUC_CN", "GB2312"},
-        {"EUC_KR", "EUC-KR"},
-        {"SJIS", "Shift_JIS"},
-        {"BIG5", "Big5"},
-        {"GBK", "GBK"},
-        {"UHC", "windows-949"},
-        {"GB18030", "GB18030"},
+// The PostgreSQL client encodings we convert without ICU, which a Qt built for Windows lacks: UTF-8
+// and Latin-1 are Qt's own, Windows-1252 ours. Any other is refused when connecting, on every OS alike.
+std::optional<TextCodec> codecForEncoding(const QString& pgName) {
+    static const std::pair<const char*, TextCodec> names[] = {
+        {"UTF8", TextCodec::Utf8},
+        // PostgreSQL checks nothing in SQL_ASCII, so each byte is taken as one character.
+        {"SQL_ASCII", TextCodec::Latin1},
+        {"LATIN1", TextCodec::Latin1},
+        {"WIN1252", TextCodec::Windows1252},
     };
-    for (const auto& [pg, qt] : names) {
+    for (const auto& [pg, codec] : names) {
         if (pgName == QLatin1String(pg))
-            return qt;
+            return codec;
     }
-    // WIN1250 … WIN1258
-    static const QRegularExpression windows(QStringLiteral("^WIN(125[0-8])$"));
-    const QRegularExpressionMatch m = windows.match(pgName);
-    if (m.hasMatch())
-        return "windows-" + m.captured(1).toLatin1();
-    return {};
+    return std::nullopt;
 }
 
 template <typename Number> QByteArray shortestText(Number number) {
@@ -278,8 +253,8 @@ void DatabaseConnection::open(Deadline deadline) {
     PQsetNoticeProcessor(
         conn.get(), [](void*, const char*) {}, nullptr);
     const QString confirmed = QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn.get())));
-    const QByteArray codec = codecForEncoding(confirmed);
-    if (codec.isEmpty() || !QStringDecoder(codec.constData()).isValid())
+    const std::optional<TextCodec> codec = codecForEncoding(confirmed);
+    if (!codec)
         throw Error(QStringLiteral("Codificação de caracteres não suportada: %1").arg(confirmed));
     // Statements are sent without blocking, so that each wait for the server has a deadline.
     if (PQsetnonblocking(conn.get(), 1) != 0)
@@ -287,8 +262,12 @@ void DatabaseConnection::open(Deadline deadline) {
     conn_ = std::move(conn);
     lost_ = false;
     // Made once per connect; each field is a whole text, so the converters carry nothing between calls.
-    encoder_ = QStringEncoder(codec.constData(), QStringEncoder::Flag::Stateless);
-    decoder_ = QStringDecoder(codec.constData(), QStringDecoder::Flag::Stateless);
+    codec_ = *codec;
+    if (codec_ != TextCodec::Windows1252) {
+        const auto builtIn = codec_ == TextCodec::Utf8 ? QStringConverter::Utf8 : QStringConverter::Latin1;
+        encoder_ = QStringEncoder(builtIn, QStringEncoder::Flag::Stateless);
+        decoder_ = QStringDecoder(builtIn, QStringDecoder::Flag::Stateless);
+    }
 }
 
 void DatabaseConnection::close() {
@@ -319,10 +298,14 @@ QString DatabaseConnection::clientEncoding() const {
 }
 
 QByteArray DatabaseConnection::encode(const QString& text) const {
+    if (codec_ == TextCodec::Windows1252)
+        return windows1252::fromUnicode(text);
     return encoder_.encode(text);
 }
 
 QString DatabaseConnection::decode(const char* bytes, int length) const {
+    if (codec_ == TextCodec::Windows1252)
+        return windows1252::toUnicode(QByteArrayView(bytes, length));
     return decoder_.decode(QByteArrayView(bytes, length));
 }
 

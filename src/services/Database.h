@@ -68,6 +68,9 @@ public:
 /// A PostgreSQL connection over libpq. Every use of it is serialised by its own lock, so two threads may
 /// share it without their statements overlapping. It takes nothing from libpq's PG* environment
 /// variables: its settings are the whole of what it connects with.
+/// How the connection converts the client encoding's bytes.
+enum class TextCodec { Utf8, Latin1, Windows1252 };
+
 class DatabaseConnection {
 public:
     explicit DatabaseConnection(ConnectionSettings settings);
@@ -123,7 +126,9 @@ private:
     mutable std::mutex mutex_;
     PgConnPtr conn_;    ///< the open connection, or none
     bool lost_ = false; ///< closed by a timeout or a broken link, not by the caller: reopen when used
-    // Used only under mutex_.
+    // Used only under mutex_; the Qt converters serve UTF-8 and Latin-1, Windows-1252 is converted by our
+    // own.
+    TextCodec codec_ = TextCodec::Utf8;
     mutable QStringEncoder encoder_;
     mutable QStringDecoder decoder_;
 };

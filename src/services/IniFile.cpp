@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Error.h"
+#include "Windows1252.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -30,8 +31,7 @@ QString decodeFile(const QByteArray& bytes) {
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder ansi("windows-1252");
-    return ansi.decode(bytes);
+    return windows1252::toUnicode(bytes);
 }
 
 QString unquote(QString value) {

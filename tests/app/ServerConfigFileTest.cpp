@@ -1,6 +1,7 @@
 // The configuration file of the database server: where it is, which line is rewritten, and that
 // rewriting it changes no other byte.
 #include "ServerConfigFile.h"
+#include "Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,8 @@ class ConfigEncoding : public ::testing::TestWithParam<EncodingCase> {
 protected:
     QByteArray encoded(const QString& text) const {
         if (GetParam().codePage)
-            return GetParam().byteOrderMark + QStringEncoder("windows-1252").encode(text);
+            // Ours, checked against ICU in the core tests: a Qt for Windows has no such codec.
+            return GetParam().byteOrderMark + windows1252::fromUnicode(text);
         return GetParam().byteOrderMark + QStringEncoder(GetParam().encoding).encode(text);
     }
 };

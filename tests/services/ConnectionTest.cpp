@@ -312,4 +312,31 @@ TEST_F(ConnectDatabase, ClientEncodingConvertsBothWays) {
     EXPECT_EQ(seen, 2);
 }
 
+// 0x80-0x9F are where Windows-1252 and Latin-1 differ; a character outside the code page reaches the
+// server as '?', as Windows' own conversion sends it.
+TEST_F(ConnectDatabase, Win1252ConvertsItsOwnHighHalfAndSendsQuestionMarkForTheRest) {
+    writeFile("config.ini", section("Encoding=WIN1252\r\n"));
+    ASSERT_TRUE(connectAsStartup());
+    EXPECT_EQ(ask("select chr(8364) || chr(8211) || chr(352) || chr(255) as v"), QString::fromUtf8("€–Šÿ"));
+    QueryParams params{{"v", QString::fromUtf8("€–Š ā 中")}};
+    const auto row =
+        openQuery("select :v::text as v, encode(convert_to(:v::text, 'UTF8'), 'hex') as hex", &params);
+    EXPECT_EQ(row->fieldAsString("v"), QString::fromUtf8("€–Š ? ?"));
+    EXPECT_EQ(row->fieldAsString("hex").toLatin1(), QString::fromUtf8("€–Š ? ?").toUtf8().toHex());
+}
+
+// Only the encodings converted without ICU are taken, so the program behaves alike on Linux and Windows;
+// the rest are refused by name instead of turning text into something else.
+TEST_F(ConnectDatabase, EncodingsWithoutAConverterAreRefusedByName) {
+    for (const char* name : {"LATIN2", "KOI8R", "WIN1251", "EUC_JP"}) {
+        writeFile("config.ini", section(QByteArray("Encoding=") + name + "\r\n"));
+        EXPECT_EQ(errorText([&] { connectAsStartup(); }),
+                  QString::fromUtf8("Erro ao conectar no bando de dados. ") + QChar(13) +
+                      QString::fromUtf8("Codificação de caracteres não suportada: ") + QLatin1String(name))
+            << name;
+        EXPECT_EQ(databaseConnection(), nullptr) << name;
+        releaseDatabaseConnectionForTests();
+    }
+}
+
 } // namespace
