@@ -46,6 +46,7 @@ relogio_requirements=(
   "w   xz-utils                    xz"
   "w   util-linux                  flock"
   "w   fonts-dejavu-core           /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  "w   zip                         zip"
 )
 
 # relogio_present THING: true when the command is on PATH or the path (glob) exists.
