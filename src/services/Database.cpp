@@ -314,11 +314,13 @@ bool DatabaseConnection::sessionEndedWhileIdle() {
     // waiting here; the statement would be sent into it and fail. Reading what waits, without waiting,
     // shows the end. A few rounds at most: an idle session is sent little (notices, parameter changes).
     for (int round = 0; round < 8; ++round) {
-        pollfd fd{};
-        fd.fd = PQsocket(conn_.get());
-        fd.events = POLLIN;
-        if (fd.fd < 0)
+        // Checked before it goes into pollfd, whose socket field is unsigned on Windows.
+        const int socket = PQsocket(conn_.get());
+        if (socket < 0)
             return true;
+        pollfd fd{};
+        fd.fd = socket;
+        fd.events = POLLIN;
         if (::poll(&fd, 1, 0) <= 0)
             break;
         if (!PQconsumeInput(conn_.get()))
