@@ -25,7 +25,7 @@ relogio_requirements=(
   "tr  x11-apps                    xwd"
   "t   libgtest-dev                /usr/lib/*/cmake/GTest/GTestConfig.cmake"
   "t   libgmock-dev                /usr/include/gmock/gmock.h"
-  "t   googletest                  /usr/src/googletest/CMakeLists.txt"
+  "tw  googletest                  /usr/src/googletest/CMakeLists.txt"
   "tr  python3                     python3"
   "t   clang                       clang++"
   "t   libclang-rt-14-dev          /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
@@ -45,7 +45,7 @@ relogio_requirements=(
   "w   bzip2                       bzip2"
   "w   xz-utils                    xz"
   "w   util-linux                  flock"
-  "w   fonts-dejavu-core           /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  "tw  fonts-dejavu-core           /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "w   zip                         zip"
 )
 

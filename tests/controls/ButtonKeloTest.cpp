@@ -10,6 +10,7 @@
 #include "TestText.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -329,16 +330,24 @@ TEST_F(ButtonWindowTest, ALongCaptionBreaksIntoLines) {
     const QImage image = button->grab().toImage();
 
     const auto inked = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 90; };
-    int bands = 0;
-    bool inBand = false;
+    // Two lines of ink: taller than one line, shorter than three. (Counting blank rows between
+    // bands is not enough: a rasteriser may leave one inside a descender.)
+    int top = -1;
+    int bottom = -1;
     for (int y = 4; y < image.height() - 4; ++y) {
         bool rowInked = false;
         for (int x = 4; x < image.width() - 4 && !rowInked; ++x)
             rowInked = inked(x, y);
-        bands += rowInked && !inBand ? 1 : 0;
-        inBand = rowInked;
+        if (rowInked) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
     }
-    EXPECT_EQ(bands, 2);
+    ASSERT_GE(top, 0) << "no caption drawn";
+    const QFontMetrics metrics(font);
+    const int inkHeight = bottom - top + 1;
+    EXPECT_GT(inkHeight, metrics.height());
+    EXPECT_LE(inkHeight, 2 * metrics.lineSpacing());
     // Nothing of the caption runs into the margins beside the text area.
     for (int y = 4; y < image.height() - 4; ++y) {
         EXPECT_FALSE(inked(5, y)) << y;

@@ -8,6 +8,7 @@
 #include "KeloColor.h"
 #include "TestText.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QScreen>
 
@@ -335,8 +336,12 @@ TEST_F(BalloonTest, AOneLineBalloonIsItsTextWidthPlusItsMargins) {
         const TKeloCustomHint* balloon = balloonsOnScreen().front();
         const QFontMetricsF metrics(balloon->font());
         const int frame = balloon->frameWidth();
-        // The text's width in whole pixels, its last partly covered pixel included.
-        const int textWidth = int(std::ceil(metrics.horizontalAdvance(u(text))));
+        // The text's width as the platform lays it out for drawing (rounded up to whole pixels the
+        // way its font engine rounds: one engine gives a pixel more than the advance for "W&W").
+        const int textWidth = QFontMetrics(balloon->font())
+                                  .boundingRect(QRect(0, 0, 500, 0), Qt::AlignLeft | Qt::TextWordWrap, u(text))
+                                  .width();
+        EXPECT_GE(textWidth, int(std::ceil(metrics.horizontalAdvance(u(text)))));
         EXPECT_EQ(balloon->width(), textWidth + 2 * frame + 2 + 2);
         EXPECT_EQ(balloon->height(), int(std::ceil(metrics.height())) + 2 * frame + 2);
         mouseLeaves(edit);

@@ -3,6 +3,7 @@
 // server layout's size.
 
 #include "TestDatabase.h"
+#include "VirtualDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,41 +47,16 @@ protected:
                   "[SrvBackupKelo]\nstart=true\nstop=true\nstate=echo RUNNING\n");
     }
 
-    void TearDown() override {
-        for (QProcess* p : {&window, &xvfb}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(10000)) {
-                    p->kill();
-                    p->waitForFinished(5000);
-                }
-            }
-        }
-    }
-
-    /// Starts Xvfb on a display number it picks itself; returns ":N".
-    QString startDisplay() {
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1024x768x24")});
-        if (!xvfb.waitForStarted(10000))
-            return {};
-        QByteArray out;
-        while (!out.contains('\n') && xvfb.waitForReadyRead(20000))
-            out += xvfb.readAllStandardOutput();
-        const QString number = QString::fromLatin1(out).trimmed();
-        return number.isEmpty() ? QString() : u':' + number;
-    }
+    void TearDown() override { relogio::testing::VirtualDisplay::endProcess(window); }
 
     QDir root;
     QString program;
-    QProcess xvfb;
+    relogio::testing::VirtualDisplay xvfb;
     QProcess window;
 };
 
 TEST_F(DemoWindow, ShowsBothClocksInAWindowOfTheServerLayoutsSize) {
-    const QString display = startDisplay();
+    const QString display = xvfb.start();
     ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "SanitizerOptions.h"
+
 int main(int argc, char** argv) {
     // CTest's test discovery runs the binary without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,0 +1,120 @@
+// relogio.exe, the Windows program, under Wine on a virtual X display against the test cluster: laid
+// out as LEIA-ME.txt says (config.ini beside the program, the password in its file), on a machine that
+// has the database's service, it must reach the state where both clocks tick, captioned with the
+// computer's name. Runs in the Wine prefix that scripts/test creates, after scripts/build-windows --tests.
+
+#include "TestDatabase.h"
+#include "VirtualDisplay.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+
+#include <optional>
+
+namespace {
+
+using relogio::testing::VirtualDisplay;
+
+class WineWindow : public relogio::testing::DatabaseTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("WINEPREFIX"))
+            GTEST_SKIP() << "needs a Wine prefix and relogio.exe: scripts/test makes both";
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QFile::exists(QStringLiteral(RELOGIO_WINDOWS_PROGRAM)))
+            << "relogio.exe is not built: scripts/build-windows --tests";
+        control = QDir(folder.path()).filePath(QStringLiteral("Control"));
+        ASSERT_TRUE(QDir().mkpath(control));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(RELOGIO_WINDOWS_PROGRAM), control + QStringLiteral("/relogio.exe")));
+        writeFile("Control/senha.pgpass",
+                  QStringLiteral("%1:%2:*:%3:%4\r\n").arg(host).arg(port).arg(user, password).toUtf8());
+        writeFile("Control/config.ini",
+                  QStringLiteral("[Comunicacao]\r\nHost=%1\r\nPorta=%2\r\nNomeBase=control\r\n"
+                                 "Encoding=WIN1252\r\nArquivoSenha=senha.pgpass\r\n")
+                      .arg(host)
+                      .arg(port)
+                      .toUtf8());
+    }
+
+    void TearDown() override {
+        VirtualDisplay::endProcess(window);
+        if (serviceCreated)
+            wine({QStringLiteral("sc"), QStringLiteral("delete"), QStringLiteral("pgsql-9.6")});
+    }
+
+    /// Runs a Windows command of the prefix to its end; returns its standard output, or nothing
+    /// when it failed.
+    std::optional<QString> wine(const QStringList& arguments) {
+        QProcess p;
+        p.start(QStringLiteral(RELOGIO_WINE_RUN), arguments);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    QString control;
+    bool serviceCreated = false;
+    VirtualDisplay xvfb;
+    QProcess window;
+};
+
+TEST_F(WineWindow, ShowsBothClocksCaptionedWithTheComputersName) {
+    // The server version names the service "pgsql-9.6"; its being there makes this the database's
+    // host, whose window shows the clocks. It is never started: the window only looks for it.
+    ASSERT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("create"), QStringLiteral("pgsql-9.6"),
+                      QStringLiteral("binpath="), QStringLiteral("C:\\windows\\system32\\notepad.exe")}))
+        << "could not create the service in the Wine prefix";
+    serviceCreated = true;
+    // Wine gives its programs a computer name of its own, whatever the Unix environment says.
+    const std::optional<QString> echoed =
+        wine({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %COMPUTERNAME%")});
+    ASSERT_TRUE(echoed);
+    const QString computer = echoed->trimmed();
+    ASSERT_FALSE(computer.isEmpty());
+
+    const QString display = xvfb.start();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    // Wine hands the program WINEQT_* as QT_*. With the default GDI font engine Wine draws no text
+    // in line edits on Xvfb.
+    env.insert(QStringLiteral("WINEQT_QPA_PLATFORM"), QStringLiteral("windows:fontengine=freetype"));
+    window.setProcessEnvironment(env);
+    window.setWorkingDirectory(control);
+    window.setProcessChannelMode(QProcess::ForwardedChannels);
+    window.start(QStringLiteral(RELOGIO_WINE_RUN), {control + QStringLiteral("/relogio.exe")});
+    ASSERT_TRUE(window.waitForStarted(10000));
+
+    const QString shot = QDir(folder.path()).filePath(QStringLiteral("window.png"));
+    QProcess waiter;
+    waiter.setProcessEnvironment(env);
+    waiter.setProcessChannelMode(QProcess::ForwardedChannels);
+    waiter.start(QStringLiteral("python3"), {QStringLiteral(RELOGIO_WINDOW_SHOT), QStringLiteral("--name"),
+                                             computer, QStringLiteral("--out"), shot,
+                                             QStringLiteral("--timeout"), QStringLiteral("120")});
+    ASSERT_TRUE(waiter.waitForFinished(150000));
+    ASSERT_EQ(waiter.exitCode(), 0) << "no window \"" << computer.toStdString()
+                                    << "\" showing both clocks ticking";
+    EXPECT_EQ(window.state(), QProcess::Running);
+
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    // The server layout's client area (Wine has no window manager here to add a frame).
+    EXPECT_EQ(image.size(), QSize(476, 337));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
+    // Kept beside the test binary for a person to look at.
+    QFile::remove(QStringLiteral(RELOGIO_SHOT_COPY));
+    QFile::copy(shot, QStringLiteral(RELOGIO_SHOT_COPY));
+}
+
+} // namespace
