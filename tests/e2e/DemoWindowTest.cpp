@@ -3,15 +3,12 @@
 // server layout's size.
 
 #include "TestDatabase.h"
-#include "VirtualDisplay.h"
+#include "ProgramWindow.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
-#include <QSet>
 
 namespace {
 
@@ -31,12 +28,7 @@ protected:
         writeFile("Control/senha.pgpass",
                   QStringLiteral("%1:%2:*:%3:%4\n").arg(host).arg(port).arg(user, password).toUtf8());
         QFile::setPermissions(QDir(control).filePath("senha.pgpass"), QFile::ReadOwner | QFile::WriteOwner);
-        writeFile("Control/config.ini",
-                  QStringLiteral("[Comunicacao]\r\nHost=%1\r\nPorta=%2\r\nNomeBase=control\r\n"
-                                 "Encoding=WIN1252\r\nArquivoSenha=senha.pgpass\r\n")
-                      .arg(host)
-                      .arg(port)
-                      .toUtf8());
+        writeFile("Control/config.ini", relogio::testing::clusterConfigIni(host, port));
         writeFile("Control/host/clock.ini",
                   "[TimeZone]\nBias=180\nStandardName=E. South America Standard Time\n"
                   "TimeZoneKeyName=E. South America Standard Time\n"
@@ -71,28 +63,9 @@ TEST_F(DemoWindow, ShowsBothClocksInAWindowOfTheServerLayoutsSize) {
     ASSERT_TRUE(window.waitForStarted(10000));
 
     const QString shot = root.filePath("window.png");
-    QProcess waiter;
-    waiter.setProcessEnvironment(env);
-    waiter.setProcessChannelMode(QProcess::ForwardedChannels);
-    waiter.start(QStringLiteral("python3"), {QStringLiteral(RELOGIO_WINDOW_SHOT), QStringLiteral("--name"),
-                                             QStringLiteral("RELOGIO-E2E"), QStringLiteral("--out"), shot,
-                                             QStringLiteral("--timeout"), QStringLiteral("90")});
-    ASSERT_TRUE(waiter.waitForFinished(120000));
-    ASSERT_EQ(waiter.exitCode(), 0) << "the window never showed both clocks ticking";
+    ASSERT_TRUE(relogio::testing::bothClocksTick(env, QStringLiteral("RELOGIO-E2E"), shot, 90));
     EXPECT_EQ(window.state(), QProcess::Running);
-
-    const QImage image(shot);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(476, 337));
-    // Drawn: far more than a plain background's colours.
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8);
-    // Kept beside the test binary for a person to look at.
-    QFile::remove(QStringLiteral(RELOGIO_SHOT_COPY));
-    QFile::copy(shot, QStringLiteral(RELOGIO_SHOT_COPY));
+    relogio::testing::checkServerLayoutShot(shot, QStringLiteral(RELOGIO_SHOT_COPY));
 }
 
 } // namespace

@@ -4,14 +4,12 @@
 // computer's name. Runs in the Wine prefix that scripts/test creates, after scripts/build-windows --tests.
 
 #include "TestDatabase.h"
-#include "VirtualDisplay.h"
+#include "ProgramWindow.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSet>
 
 #include <optional>
 
@@ -34,12 +32,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(RELOGIO_WINDOWS_PROGRAM), control + QStringLiteral("/relogio.exe")));
         writeFile("Control/senha.pgpass",
                   QStringLiteral("%1:%2:*:%3:%4\r\n").arg(host).arg(port).arg(user, password).toUtf8());
-        writeFile("Control/config.ini",
-                  QStringLiteral("[Comunicacao]\r\nHost=%1\r\nPorta=%2\r\nNomeBase=control\r\n"
-                                 "Encoding=WIN1252\r\nArquivoSenha=senha.pgpass\r\n")
-                      .arg(host)
-                      .arg(port)
-                      .toUtf8());
+        writeFile("Control/config.ini", relogio::testing::clusterConfigIni(host, port));
     }
 
     void TearDown() override {
@@ -92,29 +85,10 @@ TEST_F(WineWindow, ShowsBothClocksCaptionedWithTheComputersName) {
     ASSERT_TRUE(window.waitForStarted(10000));
 
     const QString shot = QDir(folder.path()).filePath(QStringLiteral("window.png"));
-    QProcess waiter;
-    waiter.setProcessEnvironment(env);
-    waiter.setProcessChannelMode(QProcess::ForwardedChannels);
-    waiter.start(QStringLiteral("python3"), {QStringLiteral(RELOGIO_WINDOW_SHOT), QStringLiteral("--name"),
-                                             computer, QStringLiteral("--out"), shot,
-                                             QStringLiteral("--timeout"), QStringLiteral("120")});
-    ASSERT_TRUE(waiter.waitForFinished(150000));
-    ASSERT_EQ(waiter.exitCode(), 0) << "no window \"" << computer.toStdString()
-                                    << "\" showing both clocks ticking";
+    ASSERT_TRUE(relogio::testing::bothClocksTick(env, computer, shot, 120));
     EXPECT_EQ(window.state(), QProcess::Running);
-
-    const QImage image(shot);
-    ASSERT_FALSE(image.isNull());
-    // The server layout's client area (Wine has no window manager here to add a frame).
-    EXPECT_EQ(image.size(), QSize(476, 337));
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8);
-    // Kept beside the test binary for a person to look at.
-    QFile::remove(QStringLiteral(RELOGIO_SHOT_COPY));
-    QFile::copy(shot, QStringLiteral(RELOGIO_SHOT_COPY));
+    // The server layout (Wine has no window manager here to add a frame).
+    relogio::testing::checkServerLayoutShot(shot, QStringLiteral(RELOGIO_SHOT_COPY));
 }
 
 } // namespace
