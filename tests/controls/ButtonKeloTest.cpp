@@ -10,8 +10,8 @@
 #include "TestText.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
