@@ -1,7 +1,8 @@
 // relogio.exe, the Windows program, under Wine on a virtual X display against the test cluster: laid
 // out as LEIA-ME.txt says (config.ini beside the program, the password in its file), on a machine that
 // has the database's service, it must reach the state where both clocks tick, captioned with the
-// computer's name. Runs in the Wine prefix that scripts/test creates, after scripts/build-windows --tests.
+// computer's name. Runs in a copy of the Wine prefix that scripts/test creates, after
+// scripts/build-windows --tests.
 
 #include "TestDatabase.h"
 #include "ProgramWindow.h"
@@ -30,6 +31,14 @@ protected:
         control = QDir(folder.path()).filePath(QStringLiteral("Control"));
         ASSERT_TRUE(QDir().mkpath(control));
         ASSERT_TRUE(QFile::copy(QStringLiteral(RELOGIO_WINDOWS_PROGRAM), control + QStringLiteral("/relogio.exe")));
+        // A prefix of its own: the shared one's desktop runs without a display for the other Windows
+        // tests, and a prefix has one desktop. Its server, and all it started, end with the test.
+        prefix = QDir(folder.path()).filePath(QStringLiteral("prefix"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), qEnvironmentVariable("WINEPREFIX"),
+                                                           prefix}),
+                  0)
+            << "could not copy the Wine prefix";
+        wineEnv.insert(QStringLiteral("WINEPREFIX"), prefix);
         writeFile("Control/senha.pgpass",
                   QStringLiteral("%1:%2:*:%3:%4\r\n").arg(host).arg(port).arg(user, password).toUtf8());
         writeFile("Control/config.ini", relogio::testing::clusterConfigIni(host, port));
@@ -37,14 +46,19 @@ protected:
 
     void TearDown() override {
         VirtualDisplay::endProcess(window);
-        if (serviceCreated)
-            wine({QStringLiteral("sc"), QStringLiteral("delete"), QStringLiteral("pgsql-9.6")});
+        if (!prefix.isEmpty()) {
+            QProcess server;
+            server.setProcessEnvironment(wineEnv);
+            server.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+            server.waitForFinished(30000);
+        }
     }
 
     /// Runs a Windows command of the prefix to its end; returns its standard output, or nothing
     /// when it failed.
     std::optional<QString> wine(const QStringList& arguments) {
         QProcess p;
+        p.setProcessEnvironment(wineEnv);
         p.start(QStringLiteral(RELOGIO_WINE_RUN), arguments);
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return std::nullopt;
@@ -52,18 +66,23 @@ protected:
     }
 
     QString control;
-    bool serviceCreated = false;
+    QString prefix;
+    QProcessEnvironment wineEnv = QProcessEnvironment::systemEnvironment();
     VirtualDisplay xvfb;
     QProcess window;
 };
 
 TEST_F(WineWindow, ShowsBothClocksCaptionedWithTheComputersName) {
+    // Every Windows program of the prefix gets the display: its desktop starts with the first of
+    // them and draws, for all that follow, where that one's display is.
+    const QString display = xvfb.start();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+    wineEnv.insert(QStringLiteral("DISPLAY"), display);
     // The server version names the service "pgsql-9.6"; its being there makes this the database's
     // host, whose window shows the clocks. It is never started: the window only looks for it.
     ASSERT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("create"), QStringLiteral("pgsql-9.6"),
                       QStringLiteral("binpath="), QStringLiteral("C:\\windows\\system32\\notepad.exe")}))
         << "could not create the service in the Wine prefix";
-    serviceCreated = true;
     // Wine gives its programs a computer name of its own, whatever the Unix environment says.
     const std::optional<QString> echoed =
         wine({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %COMPUTERNAME%")});
@@ -71,10 +90,7 @@ TEST_F(WineWindow, ShowsBothClocksCaptionedWithTheComputersName) {
     const QString computer = echoed->trimmed();
     ASSERT_FALSE(computer.isEmpty());
 
-    const QString display = xvfb.start();
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcessEnvironment env = wineEnv;
     // Wine hands the program WINEQT_* as QT_*. With the default GDI font engine Wine draws no text
     // in line edits on Xvfb.
     env.insert(QStringLiteral("WINEQT_QPA_PLATFORM"), QStringLiteral("windows:fontengine=freetype"));

@@ -5,6 +5,7 @@
 
 #include <process.h>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace relogio::platform::testing {
@@ -37,7 +38,7 @@ void runAndWait(std::wstring commandLine) {
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                         nullptr, &startup, &info))
-        throw std::runtime_error("cannot start a helper command");
+        throw std::runtime_error("cannot start a helper command: error " + std::to_string(GetLastError()));
     WaitForSingleObject(info.hProcess, 60000);
     DWORD exitCode = 1;
     GetExitCodeProcess(info.hProcess, &exitCode);
