@@ -1,8 +1,7 @@
 // relogio.exe, the Windows program, under Wine on a virtual X display against the test cluster: laid
 // out as LEIA-ME.txt says (config.ini beside the program, the password in its file), on a machine that
 // has the database's service, it must reach the state where both clocks tick, captioned with the
-// computer's name. Runs in a copy of the Wine prefix that scripts/test creates, after
-// scripts/build-windows --tests.
+// computer's name. Runs in a Wine prefix of its own, in scripts/test after scripts/build-windows --tests.
 
 #include "TestDatabase.h"
 #include "ProgramWindow.h"
@@ -22,7 +21,7 @@ class WineWindow : public relogio::testing::DatabaseTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("WINEPREFIX"))
-            GTEST_SKIP() << "needs a Wine prefix and relogio.exe: scripts/test makes both";
+            GTEST_SKIP() << "runs with the Windows tests, when WINEPREFIX is set (scripts/test)";
         DatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -31,14 +30,20 @@ protected:
         control = QDir(folder.path()).filePath(QStringLiteral("Control"));
         ASSERT_TRUE(QDir().mkpath(control));
         ASSERT_TRUE(QFile::copy(QStringLiteral(RELOGIO_WINDOWS_PROGRAM), control + QStringLiteral("/relogio.exe")));
-        // A prefix of its own: the shared one's desktop runs without a display for the other Windows
-        // tests, and a prefix has one desktop. Its server, and all it started, end with the test.
+        // A prefix of its own: a prefix has one desktop, and the shared one's runs without a display
+        // for the other Windows tests. Every program of this one gets the display, so that its desktop,
+        // which starts with the first of them, draws there for all. Its server, and all it started, end
+        // with the test.
+        const QString display = xvfb.start();
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
         prefix = QDir(folder.path()).filePath(QStringLiteral("prefix"));
-        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), qEnvironmentVariable("WINEPREFIX"),
-                                                           prefix}),
-                  0)
-            << "could not copy the Wine prefix";
         wineEnv.insert(QStringLiteral("WINEPREFIX"), prefix);
+        wineEnv.insert(QStringLiteral("DISPLAY"), display);
+        wineEnv.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        wineEnv.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+        ASSERT_TRUE(runToEnd(QStringLiteral("wineboot"), {QStringLiteral("--init")}))
+            << "could not make a Wine prefix";
+        ASSERT_TRUE(runToEnd(QStringLiteral("wineserver"), {QStringLiteral("-w")}));
         writeFile("Control/senha.pgpass",
                   QStringLiteral("%1:%2:*:%3:%4\r\n").arg(host).arg(port).arg(user, password).toUtf8());
         writeFile("Control/config.ini", relogio::testing::clusterConfigIni(host, port));
@@ -46,12 +51,16 @@ protected:
 
     void TearDown() override {
         VirtualDisplay::endProcess(window);
-        if (!prefix.isEmpty()) {
-            QProcess server;
-            server.setProcessEnvironment(wineEnv);
-            server.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
-            server.waitForFinished(30000);
-        }
+        if (!prefix.isEmpty())
+            runToEnd(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+    }
+
+    /// Runs a program with the prefix's environment to its end; true when it ended with 0.
+    bool runToEnd(const QString& program, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(wineEnv);
+        p.start(program, arguments);
+        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
     /// Runs a Windows command of the prefix to its end; returns its standard output, or nothing
@@ -73,11 +82,6 @@ protected:
 };
 
 TEST_F(WineWindow, ShowsBothClocksCaptionedWithTheComputersName) {
-    // Every Windows program of the prefix gets the display: its desktop starts with the first of
-    // them and draws, for all that follow, where that one's display is.
-    const QString display = xvfb.start();
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
-    wineEnv.insert(QStringLiteral("DISPLAY"), display);
     // The server version names the service "pgsql-9.6"; its being there makes this the database's
     // host, whose window shows the clocks. It is never started: the window only looks for it.
     ASSERT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("create"), QStringLiteral("pgsql-9.6"),
