@@ -55,23 +55,20 @@ protected:
             runToEnd(QStringLiteral("wineserver"), {QStringLiteral("-k")});
     }
 
-    /// Runs a program with the prefix's environment to its end; true when it ended with 0.
-    bool runToEnd(const QString& program, const QStringList& arguments) {
+    /// Runs a program with the prefix's environment to its end; returns its standard output, or
+    /// nothing when it failed.
+    std::optional<QString> runToEnd(const QString& program, const QStringList& arguments) {
         QProcess p;
         p.setProcessEnvironment(wineEnv);
         p.start(program, arguments);
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-
-    /// Runs a Windows command of the prefix to its end; returns its standard output, or nothing
-    /// when it failed.
-    std::optional<QString> wine(const QStringList& arguments) {
-        QProcess p;
-        p.setProcessEnvironment(wineEnv);
-        p.start(QStringLiteral(RELOGIO_WINE_RUN), arguments);
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return std::nullopt;
         return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    /// Runs a Windows command of the prefix to its end, as runToEnd.
+    std::optional<QString> wine(const QStringList& arguments) {
+        return runToEnd(QStringLiteral(RELOGIO_WINE_RUN), arguments);
     }
 
     QString control;
