@@ -167,13 +167,29 @@ relogio_build_libpq() {
 # third-party libraries are Qt's bundled copies (nothing from the mingw root sneaks in), and the
 # host's Qt tools of the same release do the code generation. Debian's tarball leaves out the
 # Windows tablet headers (src/3rdparty/wintab), hence no tablet events.
+#
+# The first build on a machine sits inside the first CI run, so it is made cheaper where it costs the
+# program nothing: the widgets, dialogs and document formats that neither the program nor its tests
+# use are left out (each guarded by its feature in Qt's sources), and the objects are built at -O1
+# instead of Qt's forced -O2/-O3 (QT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS keeps Qt from replacing
+# the flags): a one-window program gains nothing measurable from the heavier optimisation.
+relogio_qt_unused_features=(
+  graphicsview graphicseffect mdiarea dockwidget calendarwidget lcdnumber dial fontcombobox
+  keysequenceedit splashscreen commandlinkbutton columnview undoview syntaxhighlighter
+  colordialog fontdialog filedialog wizard errormessage inputdialog progressdialog
+  undocommand undostack undogroup textodfwriter textmarkdownreader textmarkdownwriter pdf movie
+  systemtrayicon sessionmanager
+)
 relogio_configure_qt() {
-  local src=$1 build=$2 prefix=$3
+  local src=$1 build=$2 prefix=$3 f off=()
+  for f in "${relogio_qt_unused_features[@]}"; do off+=("-DFEATURE_$f=OFF"); done
   mkdir -p "$build"
   cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$relogio_mingw_toolchain" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)/cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON \
+    -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
     -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_testlib=ON \
@@ -184,5 +200,6 @@ relogio_configure_qt() {
     -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
+    "${off[@]}" \
     >"$build/configure.log" 2>&1 || { tail -n 60 "$build/configure.log" >&2; return 1; }
 }
