@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace relogio::platform {
 
@@ -26,6 +28,17 @@ public:
 
     /// Deletes a file.
     virtual bool deleteFile(const std::u16string& path) = 0;
+    /// Gives the source file the target's name, replacing the target, in one step that reaches the disk
+    /// before it answers (MoveFileEx with write-through on Windows). Needs no new space: the source's
+    /// bytes, owner and access rights become the target's.
+    virtual bool renameFile(const std::u16string& source, const std::u16string& target) = 0;
+    /// The bytes this account may still write on the volume that holds the folder; nothing when the
+    /// system cannot tell.
+    virtual std::optional<std::uint64_t> freeSpace(const std::u16string& folder) = 0;
+    /// The names (not paths) of the files in the folder whose names begin with the prefix, letter case
+    /// as the system compares it; empty when there are none or the folder cannot be read.
+    virtual std::vector<std::u16string> filesStartingWith(const std::u16string& folder,
+                                                          const std::u16string& prefix) = 0;
 };
 
 } // namespace relogio::platform

@@ -37,6 +37,11 @@ public:
     /// name, no inherited handles, the caller's environment and folder), its window shown as asked.
     virtual ProcessCreation create(const std::u16string& commandLine, std::uint16_t show,
                                    std::uint32_t flags) = 0;
+    /// This process's identifier (GetCurrentProcessId).
+    virtual std::uint32_t currentProcessId() = 0;
+    /// Whether a process of that identifier is running now; an identifier the system does not know, or
+    /// a process that has ended, gives false.
+    virtual bool processRunning(std::uint32_t id) = 0;
 };
 
 } // namespace relogio::platform

@@ -38,6 +38,8 @@ public:
         scripts << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
         return base_.processes().create(commandLine, show, flags);
     }
+    std::uint32_t currentProcessId() override { return base_.processes().currentProcessId(); }
+    bool processRunning(std::uint32_t id) override { return base_.processes().processRunning(id); }
     QStringList paths;
     QList<QByteArray> scripts;
 

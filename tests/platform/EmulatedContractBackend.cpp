@@ -64,6 +64,8 @@ public:
         creation.process = std::make_unique<ProcessEnding259>();
         return creation;
     }
+    std::uint32_t currentProcessId() override { return base_->processes().currentProcessId(); }
+    bool processRunning(std::uint32_t id) override { return base_->processes().processRunning(id); }
 
 private:
     std::shared_ptr<Host> base_;

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +69,13 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
+// The folder entry of a renamed file reaches the disk.
+void syncFolder(const std::filesystem::path& file) {
+    const auto parent = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (Descriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder)
+        ::fsync(folder.get());
+}
+
 // The new content is complete on disk before its name takes the place of the old one, and the folder
 // entry itself is on disk before we answer: a crash or a power cut leaves one file or the other.
 // The copy takes over the owner and mode of `like` (when it exists): a server's configuration left
@@ -106,9 +115,7 @@ bool replaceLike(const std::filesystem::path& target, const std::string& bytes,
         ::unlink(temporary.c_str());
         return fail(number, target);
     }
-    const auto parent = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    if (Descriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder)
-        ::fsync(folder.get());
+    syncFolder(target);
     setLastError(error::Success);
     return true;
 }
@@ -148,6 +155,45 @@ public:
     bool copyFile(const std::u16string& source, const std::u16string& target) override {
         const auto bytes = readFile(source);
         return bytes && replaceLike(toUtf8(target), *bytes, toUtf8(source));
+    }
+
+    bool renameFile(const std::u16string& source, const std::u16string& target) override {
+        const std::filesystem::path from = toUtf8(source);
+        const std::filesystem::path to = toUtf8(target);
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return fail(errno, from);
+        syncFolder(to);
+        setLastError(error::Success);
+        return true;
+    }
+
+    std::optional<std::uint64_t> freeSpace(const std::u16string& folder) override {
+        const std::filesystem::path path = toUtf8(folder);
+        struct statvfs volume {};
+        if (::statvfs(path.c_str(), &volume) != 0) {
+            fail(errno, path);
+            return std::nullopt;
+        }
+        setLastError(error::Success);
+        // The blocks left to an unprivileged writer: the server's own account is not root.
+        return static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    }
+
+    std::vector<std::u16string> filesStartingWith(const std::u16string& folder,
+                                                  const std::u16string& prefix) override {
+        std::vector<std::u16string> names;
+        const std::filesystem::path path = toUtf8(folder);
+        DIR* raw = ::opendir(path.c_str());
+        if (!raw)
+            return names;
+        const std::string start = toUtf8(prefix);
+        while (const dirent* entry = ::readdir(raw)) {
+            const std::string name = entry->d_name;
+            if (name.compare(0, start.size(), start) == 0 && name.size() >= start.size())
+                names.push_back(fromUtf8(name));
+        }
+        ::closedir(raw);
+        return names;
     }
 
     bool deleteFile(const std::u16string& path) override {

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <limits>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -140,6 +142,15 @@ public:
         if (isBatchFile(words[0]))
             return runScript(words[0]);
         return spawn(words);
+    }
+
+    std::uint32_t currentProcessId() override { return static_cast<std::uint32_t>(::getpid()); }
+
+    // A process of another user still counts: kill() refuses it with EPERM.
+    bool processRunning(std::uint32_t id) override {
+        if (id == 0 || id > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max()))
+            return false;
+        return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
     }
 
 private:

@@ -124,6 +124,36 @@ public:
     }
 
     bool deleteFile(const std::u16string& path) override { return DeleteFileW(wide(path)) != 0; }
+
+    bool renameFile(const std::u16string& source, const std::u16string& target) override {
+        return MoveFileExW(wide(source), wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+
+    std::optional<std::uint64_t> freeSpace(const std::u16string& folder) override {
+        ULARGE_INTEGER available{};
+        if (!GetDiskFreeSpaceExW(wide(folder), &available, nullptr, nullptr))
+            return std::nullopt;
+        return available.QuadPart;
+    }
+
+    std::vector<std::u16string> filesStartingWith(const std::u16string& folder,
+                                                  const std::u16string& prefix) override {
+        std::vector<std::u16string> names;
+        std::u16string pattern = folder;
+        if (!pattern.empty() && pattern.back() != u'\\' && pattern.back() != u'/')
+            pattern += u'\\';
+        pattern += prefix + u"*";
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(wide(pattern), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.emplace_back(reinterpret_cast<const char16_t*>(found.cFileName));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
 };
 
 } // namespace

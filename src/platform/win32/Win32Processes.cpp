@@ -54,6 +54,16 @@ public:
             std::make_unique<Process>(UniqueKernelHandle(info.hProcess), UniqueKernelHandle(info.hThread));
         return creation;
     }
+
+    std::uint32_t currentProcessId() override { return GetCurrentProcessId(); }
+
+    bool processRunning(std::uint32_t id) override {
+        HANDLE raw = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        if (!raw)
+            return GetLastError() == ERROR_ACCESS_DENIED; // there, but not ours to look at
+        UniqueKernelHandle process(raw);
+        return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+    }
 };
 
 } // namespace

@@ -51,6 +51,19 @@ bool serviceExists(Host& host, const std::u16string& computer, const std::u16str
     }
 }
 
+bool serviceRunning(Host& host, const std::u16string& computer, const std::u16string& name) noexcept {
+    try {
+        const auto manager = host.services().openManager(computer, ManagerConnect);
+        if (!manager)
+            return false;
+        const auto service = manager->openService(name, QueryStatus);
+        ServiceStatus status;
+        return service && service->queryStatus(status) && status.currentState == state::Running;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool serviceStart(Host& host, const std::u16string& computer, const std::u16string& name) noexcept {
     std::uint32_t lastState = NoState;
     try {

@@ -21,6 +21,9 @@ bool serviceStart(platform::Host& host, const std::u16string& computer,
 bool serviceStop(platform::Host& host, const std::u16string& computer,
                  const std::u16string& service) noexcept;
 
+/// Whether the service reports the running state now; false when it cannot be asked. Never raises.
+bool serviceRunning(platform::Host& host, const std::u16string& computer,
+                    const std::u16string& service) noexcept;
 /// The poll interval and the longest a start or stop is waited for.
 inline constexpr std::uint32_t ServicePollMilliseconds = 2000;
 inline constexpr std::uint32_t ServiceWaitLimitMilliseconds = 10 * 60 * 1000;
