@@ -7,8 +7,12 @@
 #include "QueryHelpers.h"
 #include "ServerConfigFile.h"
 #include "ServiceControl.h"
+#include "AlignmentChecks.h"
+#include "AlignmentJournal.h"
+#include "IniFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -47,21 +51,46 @@ std::function<void(int)>& processEnd() {
 
 } // namespace
 
-QString timezoneOverride(const QString& source, const QString& sourceFile) {
+QString timezoneOverride(const QString& source, const QString& sourceFile, int sourceLine) {
     // What postgresql.conf wins over: the built-in default, and the zone a server before 9.2 takes from
     // the system when the file leaves it unset (shown as "environment variable").
     if (source.isEmpty() || source == QLatin1String("default") ||
         source == QLatin1String("environment variable"))
         return {};
+    if (source == QLatin1String("database"))
+        return QStringLiteral("uma definição do próprio banco de dados (remova-a com ALTER DATABASE <banco> "
+                              "RESET timezone)");
+    if (source == QLatin1String("user"))
+        return QStringLiteral("uma definição do usuário da conexão (remova-a com ALTER ROLE <usuário> RESET "
+                              "timezone)");
+    if (source == QLatin1String("database user"))
+        return QStringLiteral("uma definição do usuário da conexão neste banco de dados (remova-a com ALTER "
+                              "ROLE <usuário> IN DATABASE <banco> RESET timezone)");
+    if (source == QLatin1String("command line"))
+        return QStringLiteral("a linha de comando do serviço do banco de dados (remova o parâmetro -c "
+                              "timezone da configuração do serviço)");
+    if (source == QLatin1String("client"))
+        return QStringLiteral("a conexão deste programa");
     if (source != QLatin1String("configuration file"))
-        return source;
+        return QStringLiteral("uma definição do tipo \"%1\"").arg(source);
     // The file that sets it, when the server tells (to superusers): ALTER SYSTEM writes
     // postgresql.auto.conf, which is read after postgresql.conf and wins over it.
     const QString fileName =
         sourceFile.mid(std::max(sourceFile.lastIndexOf(u'/'), sourceFile.lastIndexOf(u'\\')) + 1);
     if (sourceFile.isEmpty() || fileName.compare(QLatin1String("postgresql.conf"), Qt::CaseInsensitive) == 0)
         return {};
-    return sourceFile;
+    if (fileName.compare(QLatin1String("postgresql.auto.conf"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ALTER SYSTEM, no arquivo \"%1\" (remova-a com ALTER SYSTEM RESET timezone)")
+            .arg(sourceFile);
+    return QStringLiteral("o arquivo \"%1\", linha %2 (apague ou comente essa linha)").arg(sourceFile).arg(sourceLine);
+}
+
+bool previsaoConfigurada(const QString& configFile) {
+    try {
+        return services::IniFile(configFile).readInteger(QStringLiteral("Alinhamento"), QStringLiteral("Previsao"), 1) != 0;
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 bool clocksAgree(platform::Host& host) {
@@ -106,23 +135,46 @@ void AlignmentWorker::handOver(const std::function<void()>& step) {
         std::rethrow_exception(failure);
 }
 
+void AlignmentWorker::refuse(const QString& notice, const QString& message) {
+    handOver([this, notice, message] {
+        // The clock tick would take the label back at once: it waits until the box has been read.
+        t_.timer->stop();
+        showNotice(notice);
+        dialogs().showMessage(Informacao, message, MessageIcon::Information);
+        t_.timer->start();
+    });
+}
+
 void AlignmentWorker::run() {
-    if (!timezoneComesFromTheFile())
+    if (!timezoneComesFromTheFile() || !checkBeforeFirstStop())
         return;
-    QString reason;
+    if (t_.previsao) {
+        const auto first = firstCandidateThatMayAgree();
+        if (!first)
+            return;
+        *t_.fusoHorario = *first;
+    }
+    try {
+        beginJournal();
+    } catch (const Error& error) {
+        refuse(QStringLiteral("O ajuste não foi iniciado: nada foi alterado."),
+               QStringLiteral("O ajuste do fuso horário do banco de dados não foi iniciado: %1. O serviço do "
+                              "banco de dados não foi parado e nada foi alterado.")
+                   .arg(error.message()));
+        return;
+    }
     try {
         if (tryCandidates()) {
+            endJournal();
             handOver([this] { t_.button->setEnabled(true); });
             return;
         }
-        reason = QStringLiteral("nenhum dos fusos horários testados deixou o horário do banco de dados igual "
-                                "ao do micro");
     } catch (const Error& error) {
-        reason = error.message();
+        counts_.failure = error.message();
     } catch (const std::exception& error) {
-        reason = QString::fromUtf8(error.what());
+        counts_.failure = QString::fromUtf8(error.what());
     }
-    restore(reason);
+    restore();
 }
 
 // A time zone set for the database, for a role or for the session overrides postgresql.conf: rewriting
@@ -130,38 +182,224 @@ void AlignmentWorker::run() {
 bool AlignmentWorker::timezoneComesFromTheFile() {
     QString source;
     QString file;
+    int line = 0;
     try {
         auto query = services::openQuery(
-            QStringLiteral("select source, sourcefile from pg_settings where name = 'TimeZone'"));
+            QStringLiteral("select source, sourcefile, sourceline from pg_settings where name = 'TimeZone'"));
         source = query->fieldAsString(QStringLiteral("source"));
         file = query->fieldAsString(QStringLiteral("sourcefile"));
+        line = static_cast<int>(query->fieldAsString(QStringLiteral("sourceline")).toInt());
     } catch (const std::exception&) {
         return true; // nothing known against the file: the trial decides
     }
-    const QString where = timezoneOverride(source, file);
+    const QString where = timezoneOverride(source, file, line);
     if (where.isEmpty())
         return true;
-    handOver([this, where] {
-        // The clock tick would take the label back at once: it waits until the box has been read.
-        t_.timer->stop();
-        showNotice(
-            QStringLiteral("O fuso horário do banco de dados é definido em \"%1\", não no postgresql.conf. "
-                           "Nada foi alterado.")
-                .arg(where));
-        dialogs().showMessage(
-            Informacao,
-            QStringLiteral(
-                "O fuso horário do banco de dados vem de \"%1\" (pg_settings), que prevalece sobre "
-                "o arquivo postgresql.conf: alterar o arquivo não mudaria o horário do banco de "
-                "dados. Remova essa definição (por exemplo, ALTER DATABASE <banco> RESET timezone, "
-                "ALTER ROLE <usuário> RESET timezone ou ALTER SYSTEM RESET timezone) e execute o "
-                "comando novamente. O serviço do banco de dados não foi parado e nada foi "
-                "alterado.")
-                .arg(where),
-            MessageIcon::Information);
-        t_.timer->start();
-    });
+    refuse(QStringLiteral("O fuso horário do banco de dados é definido em %1, não no postgresql.conf. "
+                          "Nada foi alterado.")
+               .arg(where),
+           QStringLiteral("O fuso horário do banco de dados vem de %1, que prevalece sobre o arquivo "
+                          "postgresql.conf: alterar o arquivo não mudaria o horário do banco de dados. Remova "
+                          "essa definição e execute o comando novamente. O serviço do banco de dados não foi "
+                          "parado e nada foi alterado.")
+               .arg(where));
     return false;
+}
+
+// Everything that would make the trial fail or harm the server is looked at while it still runs
+// untouched: the file it reads, whether it could start on it, whether the line the trial rewrites
+// decides its zone, and room beside the file for the copies.
+bool AlignmentWorker::checkBeforeFirstStop() {
+    platform::Host& host = *t_.host;
+    path_ = serverConfigFilePathOfProgram(host.paths().programFilePath(), host.paths().delimiter());
+    const auto stop = [&](const QString& problem) {
+        refuse(QStringLiteral("O ajuste não foi iniciado: %1 Nada foi alterado.").arg(problem),
+               QStringLiteral("O ajuste do fuso horário do banco de dados não foi iniciado: %1 O serviço do "
+                              "banco de dados não foi parado e nada foi alterado.")
+                   .arg(problem));
+        return false;
+    };
+    const auto inFile = [&](const QString& what) {
+        return QStringLiteral("o arquivo de configuração \"%1\" %2.").arg(path_, what);
+    };
+
+    const auto bytes = host.files().readFile(path_.toStdU16String());
+    if (!bytes)
+        return stop(QStringLiteral("o arquivo de configuração \"%1\" não pôde ser lido (%2).")
+                        .arg(path_, lastErrorText(host)));
+    original_ = QByteArray::fromStdString(*bytes);
+    if (const QString why = unreadableByTheServer(original_); !why.isEmpty())
+        return stop(inFile(why));
+
+    if (const auto journal = host.files().readFile(journalPath(path_).toStdU16String()))
+        return stop(QStringLiteral("há um ajuste anterior não terminado (o registro \"%1\"). Feche e abra o "
+                                   "programa para que ele seja desfeito, ou aguarde o outro ajuste terminar.")
+                        .arg(journalPath(path_)));
+
+    const ServerConfigText text(original_);
+    const int line = text.timezoneLineNumber();
+
+    // What the server itself says of its files; a server before 9.5 says nothing, and the trial guards.
+    QString configFile;
+    std::vector<FileSetting> settings;
+    bool fileSettingsKnown = false;
+    try {
+        configFile = services::openQuery(QStringLiteral("select current_setting('config_file') as f"))
+                         ->fieldAsString(QStringLiteral("f"));
+    } catch (const std::exception&) {
+    }
+    try {
+        auto query = services::openQuery(QStringLiteral(
+            "select sourcefile, sourceline, lower(name) as name, applied, error from pg_file_settings "
+            "order by seqno"));
+        for (; !query->eof(); query->next())
+            settings.push_back({query->fieldAsString(QStringLiteral("sourcefile")),
+                                query->fieldAsString(QStringLiteral("sourceline")).toInt(),
+                                query->fieldAsString(QStringLiteral("name")),
+                                query->fieldAsString(QStringLiteral("applied")) == QLatin1String("t"),
+                                query->fieldAsString(QStringLiteral("error"))});
+        fileSettingsKnown = true;
+    } catch (const std::exception&) {
+    }
+
+    if (!configFile.isEmpty() && !sameConfigurationFile(configFile, path_))
+        return stop(QStringLiteral("o servidor lê o arquivo de configuração \"%1\", e não \"%2\", que o "
+                                   "programa alteraria. Coloque o programa na pasta Control ao lado da pasta "
+                                   "PostgreSQL do servidor.")
+                        .arg(configFile, path_));
+    if (fileSettingsKnown) {
+        if (const auto error = firstError(settings))
+            return stop(QStringLiteral("o servidor não conseguiria iniciar com os arquivos de configuração "
+                                       "como estão: \"%1\", linha %2: %3. Corrija-o antes.")
+                            .arg(error->sourceFile)
+                            .arg(error->sourceLine)
+                            .arg(error->error));
+    }
+    if (line == 0)
+        return stop(inFile(timezoneLineProblem({}, path_, 0)));
+    if (fileSettingsKnown) {
+        if (const QString problem = timezoneLineProblem(settings, configFile.isEmpty() ? path_ : configFile, line);
+            !problem.isEmpty())
+            return stop(inFile(problem));
+    }
+
+    const qsizetype cut = path_.lastIndexOf(QChar(host.paths().delimiter()));
+    const auto free = host.files().freeSpace(path_.left(cut + 1).toStdU16String());
+    const std::uint64_t needed = spaceNeededFor(static_cast<std::uint64_t>(original_.size()));
+    if (free && *free < needed)
+        return stop(QStringLiteral("o disco da pasta \"%1\" tem %2 KB livres, e o ajuste precisa de %3 KB para "
+                                   "as cópias do arquivo de configuração. Libere espaço antes.")
+                        .arg(path_.left(cut))
+                        .arg(*free / 1024)
+                        .arg((needed + 1023) / 1024));
+    return true;
+}
+
+namespace {
+
+// The machine's offset from UTC now, from its two clocks.
+int machineOffsetSeconds(platform::Host& host) {
+    const auto millis = [](const platform::SystemTime& t) {
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.milliseconds),
+                         Qt::UTC)
+            .toMSecsSinceEpoch();
+    };
+    const platform::SystemTime local = host.clock().localTime();
+    const platform::SystemTime utc = host.clock().systemTime();
+    return machineUtcOffsetSeconds(static_cast<int>(millis(local) - millis(utc)));
+}
+
+// The offset from UTC (seconds, east positive) that the running server's clock would have with the
+// setting, asked in a transaction of its own that changes nothing that lasts; nothing when the server
+// cannot tell.
+std::optional<int> offsetUnder(const QString& setting) {
+    auto* connection = services::databaseConnection();
+    if (!connection || setting.isEmpty())
+        return std::nullopt;
+    try {
+        using Step = services::PipelineStep;
+        const auto results = connection->executePipeline(
+            {Step{Step::Kind::Statement, QStringLiteral("select set_config('timezone', $1, true)"), {}, {setting}},
+             Step{Step::Kind::Statement, QStringLiteral("select extract(timezone from now())::integer"), {}, {}}});
+        const auto& value = results.at(1).rows.at(0).at(0);
+        bool ok = false;
+        const int seconds = value ? value->toInt(&ok) : 0;
+        return ok ? std::optional<int>(seconds) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// The server is asked, candidate by candidate in their order, which offset its clock would have; the
+// first that may agree with the machine is the one tried for real. When none may, nothing is touched.
+std::optional<TFusoHorario> AlignmentWorker::firstCandidateThatMayAgree() {
+    platform::Host& host = *t_.host;
+    QString builtIn;
+    try {
+        builtIn = services::openQuery(
+                      QStringLiteral("select boot_val from pg_settings where name = 'TimeZone'"))
+                      ->fieldAsString(QStringLiteral("boot_val"));
+    } catch (const std::exception&) {
+    }
+    const int machine = machineOffsetSeconds(host);
+    for (int ordinal = static_cast<int>(*t_.fusoHorario); ordinal <= static_cast<int>(UltimoFusoHorario);
+         ++ordinal) {
+        const auto fuso = static_cast<TFusoHorario>(ordinal);
+        if (fuso == TFusoHorario::fhUnknown && t_.service == QLatin1String("pgsql-9.6"))
+            continue;
+        // The commented line leaves the server on its built-in default; a server before 9.2 takes that
+        // from its environment and cannot say which.
+        const QString setting = fuso == TFusoHorario::fhNenhum ? builtIn : textoFusoHorario(fuso);
+        const auto offset = offsetUnder(setting);
+        if (!offset || *offset == machine)
+            return fuso;
+    }
+    const QString line = timezoneLineForOffset(machine);
+    refuse(QStringLiteral("Nenhum fuso horário da lista do programa deixa o horário do banco de dados igual ao "
+                          "do micro. O banco de dados não foi alterado."),
+           QStringLiteral("Nenhuma das configurações de fuso horário que este programa sabe testar deixa o "
+                          "horário do banco de dados igual ao do micro. A linha que deixaria é %1, no arquivo "
+                          "\"%2\". O banco de dados não foi alterado: o serviço não foi parado e o arquivo "
+                          "não foi reescrito.")
+               .arg(line, path_));
+    return std::nullopt;
+}
+
+// The original file and the journal of the run, before anything is stopped: a run ended from outside
+// is put back at the next start of the program.
+void AlignmentWorker::beginJournal() {
+    AlignmentJournal journal;
+    journal.service = t_.service;
+    journal.computer = t_.computer;
+    journal.originalLine = ServerConfigText(original_).timezoneLine();
+    journal.moment = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    journal.process = t_.host->processes().currentProcessId();
+    const QByteArray text = journal.text();
+    handOver([this, text] {
+        platform::Host& host = *t_.host;
+        removeStrayCopies(host, path_, host.paths().delimiter());
+        if (!host.files().replaceFile(backupPath(path_).toStdU16String(), original_.toStdString()))
+            throw Error(QStringLiteral("a cópia \"%1\" não pôde ser gravada (%2)")
+                            .arg(backupPath(path_), lastErrorText(host)));
+        if (!host.files().replaceFile(journalPath(path_).toStdU16String(), text.toStdString())) {
+            const QString why = lastErrorText(host);
+            host.files().deleteFile(backupPath(path_).toStdU16String());
+            throw Error(QStringLiteral("o registro \"%1\" não pôde ser gravado (%2)").arg(journalPath(path_), why));
+        }
+        journalWritten_ = true;
+    });
+}
+
+// The server runs again on the agreeing line or on its original one: nothing is left to put back.
+void AlignmentWorker::endJournal() {
+    handOver([this] {
+        platform::Host& host = *t_.host;
+        host.files().deleteFile(journalPath(path_).toStdU16String());
+        host.files().deleteFile(backupPath(path_).toStdU16String());
+        journalWritten_ = false;
+    });
 }
 
 bool AlignmentWorker::tryCandidates() {
@@ -176,17 +414,19 @@ bool AlignmentWorker::tryCandidates() {
             advance();
             continue;
         }
+        // Stop preparation. The connection closes here, off the window's thread, which only shows it.
         handOver([this] {
             t_.button->setEnabled(false);
             t_.timer->stop();
             showNotice(QStringLiteral("Parando banco de dados... Aguarde"));
             t_.databaseLabel->clear();
             t_.databaseLabel->hide();
-            if (auto* connection = services::databaseConnection())
-                connection->setConnected(false);
         });
+        if (auto* connection = services::databaseConnection())
+            connection->setConnected(false);
         services::serviceStop(host, computer, ServicoBackup.toStdU16String());
         if (!services::serviceStop(host, computer, service)) {
+            ++counts_.stopsRefused;
             handOver([this] {
                 showNotice(QStringLiteral("Você não tem permissão para acessar essa opção. Entre em "
                                           "contato com o administrador do seu servidor"));
@@ -195,30 +435,29 @@ bool AlignmentWorker::tryCandidates() {
             handOver([this] {
                 showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde"));
             });
-            path_ = serverConfigFilePathOfProgram(host.paths().programFilePath(), host.paths().delimiter());
             const auto bytes = host.files().readFile(path_.toStdU16String());
             if (!bytes)
                 throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(host)));
-            const QByteArray read = QByteArray::fromStdString(*bytes);
-            if (!written_)
-                original_ = read;
-            ServerConfigText text(read);
+            ServerConfigText text(QByteArray::fromStdString(*bytes));
             if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
                 const QByteArray changed = text.bytes();
                 handOver([this, changed] { saveConfiguration(changed); });
             }
             handOver([this] { showNotice(QStringLiteral("Iniciando banco de dados... Aguarde")); });
             if (!services::serviceStart(host, computer, service)) {
+                ++counts_.startsFailed;
                 handOver([this] {
                     showNotice(QStringLiteral("Não foi possível iniciar o serviço do banco de dados, "
                                               "tente iniciar manualmente... Aguarde"));
                 });
             } else {
+                // Reconnect: the connect waits on the server here, the window's thread only shows it.
+                reconnect();
                 handOver([this] {
-                    reconnect();
                     t_.databaseLabel->show();
                     t_.timer->start();
                 });
+                ++counts_.compared;
                 if (clocksAgree(host)) {
                     services::serviceStart(host, computer, ServicoBackup.toStdU16String());
                     return true;
@@ -231,24 +470,18 @@ bool AlignmentWorker::tryCandidates() {
     return false;
 }
 
-// Runs on the window's thread. The copy beside the file keeps the setting the server had before this
-// run, for whoever must put it back by hand after a crash of this program.
+// Runs on the window's thread.
 void AlignmentWorker::saveConfiguration(const QByteArray& bytes) {
     platform::Host& host = *t_.host;
-    const auto path = path_.toStdU16String();
-    if (!backupMade_) {
-        if (!host.files().copyFile(path, (path_ + QStringLiteral(".relogio.bak")).toStdU16String()))
-            throw Error(QStringLiteral("%1.relogio.bak: %2").arg(path_, lastErrorText(host)));
-        backupMade_ = true;
-    }
-    if (!host.files().replaceFile(path, bytes.toStdString()))
+    removeStrayCopies(host, path_, host.paths().delimiter());
+    if (!host.files().replaceFile(path_.toStdU16String(), bytes.toStdString()))
         throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(host)));
     written_ = true;
 }
 
-// Leaves the server as it was before the run: its original setting in force, the database and the
+// Leaves the server as it was before the run: its original file in force, the database and the
 // backup service running, the window usable again. Each step is tried even when one before it failed.
-void AlignmentWorker::restore(const QString& reason) {
+void AlignmentWorker::restore() {
     platform::Host& host = *t_.host;
     const auto computer = t_.computer.toStdU16String();
     const auto service = t_.service.toStdU16String();
@@ -264,46 +497,80 @@ void AlignmentWorker::restore(const QString& reason) {
     };
 
     attempt([&] {
-        handOver([this] {
+        handOver([this, restoring = written_] {
             // The clock tick would take lbHorarioMicro back from the notices: it waits for the outcome.
             t_.timer->stop();
-            showNotice(QStringLiteral("Restaurando a configuração original... Aguarde"));
-            if (auto* connection = services::databaseConnection())
-                connection->setConnected(false);
+            if (restoring)
+                showNotice(QStringLiteral("Restaurando a configuração original... Aguarde"));
         });
     });
     if (written_) {
-        // A server running on a candidate would keep it until restarted: stop it, put the line back, start
+        if (auto* connection = services::databaseConnection())
+            connection->setConnected(false);
+        // A server running on a candidate would keep it until restarted: stop it, put the file back, start
         // it.
         if (!services::serviceStop(host, computer, service))
             problems << QStringLiteral("o serviço do banco de dados não pôde ser parado e segue com o fuso "
                                        "horário em teste até ser reiniciado");
-        const QByteArray original = original_;
         attempt([&] {
-            handOver([this, original] {
-                if (!t_.host->files().replaceFile(path_.toStdU16String(), original.toStdString()))
-                    throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(*t_.host)));
+            handOver([this] {
+                platform::Host& h = *t_.host;
+                // The copy already holds the original bytes, owner and rights: renaming it back needs no
+                // new space on a full disk.
+                if (!h.files().renameFile(backupPath(path_).toStdU16String(), path_.toStdU16String()) &&
+                    !h.files().replaceFile(path_.toStdU16String(), original_.toStdString()))
+                    throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(h)));
                 written_ = false;
             });
         });
     }
     services::serviceStart(host, computer, service); // refused when it already runs
-    attempt([&] { handOver([] { reconnect(); }); });
+    bool databaseRuns = true;
+    try {
+        reconnect();
+    } catch (const std::exception&) {
+        databaseRuns = services::serviceRunning(host, computer, service);
+    }
     services::serviceStart(host, computer, ServicoBackup.toStdU16String());
+    if (problems.isEmpty() && databaseRuns && !written_)
+        attempt([&] { endJournal(); });
 
-    const QString outcome =
-        problems.isEmpty()
-            ? QStringLiteral(
-                  "O fuso horário do banco de dados não foi ajustado (%1). A configuração original "
-                  "foi restaurada.")
-                  .arg(reason)
-            : QStringLiteral(
-                  "O fuso horário do banco de dados não foi ajustado (%1), e a configuração original "
-                  "não pôde ser restaurada por completo: %2")
-                  .arg(reason, problems.join(QStringLiteral("; ")));
+    // What happened, in counts, then what it left.
+    QStringList happened;
+    if (counts_.compared > 0)
+        happened << QStringLiteral("%1 %2 com o serviço reiniciado, nenhum deixou o horário do banco de dados "
+                                   "igual ao do micro")
+                        .arg(counts_.compared)
+                        .arg(counts_.compared == 1 ? QStringLiteral("fuso horário comparado")
+                                                   : QStringLiteral("fusos horários comparados"));
+    if (counts_.stopsRefused > 0)
+        happened << QStringLiteral("o serviço do banco de dados recusou %1 %2")
+                        .arg(counts_.stopsRefused)
+                        .arg(counts_.stopsRefused == 1 ? QStringLiteral("parada") : QStringLiteral("paradas"));
+    if (counts_.startsFailed > 0)
+        happened << QStringLiteral("o serviço do banco de dados não iniciou %1 %2")
+                        .arg(counts_.startsFailed)
+                        .arg(counts_.startsFailed == 1 ? QStringLiteral("vez") : QStringLiteral("vezes"));
+    if (!counts_.failure.isEmpty())
+        happened << counts_.failure;
+    QString left;
+    if (!problems.isEmpty())
+        left = QStringLiteral("A configuração original não pôde ser restaurada por completo: %1.")
+                   .arg(problems.join(QStringLiteral("; ")));
+    else if (counts_.stopsRefused > 0 && counts_.compared == 0 && counts_.startsFailed == 0 &&
+             counts_.failure.isEmpty())
+        left = QStringLiteral("Nenhum fuso horário foi testado e nada foi alterado.");
+    else
+        left = QStringLiteral("A configuração original foi restaurada.");
+    if (!databaseRuns)
+        left += QStringLiteral(" O serviço do banco de dados \"%1\" está parado: inicie-o manualmente.")
+                    .arg(t_.service);
+    const QString outcome = QStringLiteral("O fuso horário do banco de dados não foi ajustado (%1). %2")
+                                .arg(happened.join(QStringLiteral("; ")), left);
     attempt([&] {
-        handOver([this, outcome] {
-            t_.databaseLabel->show();
+        handOver([this, outcome, databaseRuns] {
+            if (databaseRuns)
+                t_.databaseLabel->show();
             t_.button->setEnabled(true);
             showNotice(outcome);
             // The clock tick takes the label back: it starts again once the box has been read.

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -28,7 +29,14 @@ struct AlignmentTarget {
     TFusoHorario* fusoHorario = nullptr; ///< advanced by the worker alone while it runs
     /// The pause between two candidates; tests hand in a shorter one.
     std::function<void(std::uint32_t milliseconds)> pause;
+    /// Ask the running server what each candidate would give before restarting it for one (config.ini,
+    /// [Alinhamento] Previsao); off, every candidate is tried by restarting, one after another.
+    bool previsao = true;
 };
+
+/// Whether config.ini beside the program asks for the server to be asked first ([Alinhamento] Previsao,
+/// 1 unless it is 0).
+bool previsaoConfigurada(const QString& configFile);
 
 /// The pause between two candidates.
 inline constexpr std::uint32_t PausaEntreCandidatos = 2000;
@@ -56,22 +64,34 @@ protected:
 private:
     void handOver(const std::function<void()>& step);
     void showNotice(const QString& text);
+    void refuse(const QString& notice, const QString& message);
     bool timezoneComesFromTheFile();
+    bool checkBeforeFirstStop();
+    std::optional<TFusoHorario> firstCandidateThatMayAgree();
+    void beginJournal();
+    void endJournal();
     bool tryCandidates();
-    void restore(const QString& reason);
+    void restore();
     void saveConfiguration(const QByteArray& bytes);
 
     AlignmentTarget t_;
     QString path_;
     QByteArray original_; ///< the file as it was before this run's first write
     bool written_ = false;
-    bool backupMade_ = false;
+    bool journalWritten_ = false;
+    /// What the trials met, for the words of an ending without agreement.
+    struct Counts {
+        int stopsRefused = 0;
+        int startsFailed = 0;
+        int compared = 0;
+        QString failure; ///< the failure that ended the trials, if one did
+    } counts_;
 };
 
 /// Where the database's time zone is set so that no line of postgresql.conf can change it, from
-/// pg_settings' `source` and `sourcefile` of TimeZone: the source ("database", "user", "command line"…)
-/// or the other file that wins (postgresql.auto.conf); empty when postgresql.conf decides.
-QString timezoneOverride(const QString& source, const QString& sourceFile);
+/// pg_settings' `source`, `sourcefile` and `sourceline` of TimeZone, in words an administrator knows,
+/// with what to change; empty when postgresql.conf decides.
+QString timezoneOverride(const QString& source, const QString& sourceFile, int sourceLine = 0);
 
 /// The machine's and the database's clocks agree to the minute: the database's "HH:NN" equals the
 /// machine's read just before or just after it, so a minute boundary between the readings does not

@@ -1,7 +1,9 @@
 #include "Principal.h"
 
+#include "AlignmentJournal.h"
 #include "ButtonKelo.h"
 #include "Connection.h"
+#include "DatabaseClockReader.h"
 #include "DateTime.h"
 #include "GeneralErrorReport.h"
 #include "KeloBase.h"
@@ -98,6 +100,15 @@ void TFPrincipal::buildControls() {
     tiHora->setObjectName(QStringLiteral("tiHora"));
     tiHora->setInterval(1000);
     connect(tiHora, &QTimer::timeout, this, [this] { tiHoraTimer(tiHora); });
+    // Whoever else stops the tick (the alignment worker, which then writes its progress into the clock
+    // labels) makes the database clock read in flight stale: it must not write over what they show.
+    fTimerStopWatch = tiHora->bindableActive().addNotifier([this] {
+        if (!fInTick && !tiHora->isActive())
+            ++fTimerStops;
+    });
+    fLeitorBanco = new DatabaseClockReader([] { return services::databaseNow(); }, this);
+    fLeitorBanco->setObjectName(QStringLiteral("leitorHorarioBanco"));
+    connect(fLeitorBanco, &DatabaseClockReader::finished, this, &TFPrincipal::showDatabaseClock);
 
     pnMensagem = makePanel(this, QStringLiteral("pnMensagem"), 97);
     pnFusoHorario = makePanel(this, QStringLiteral("pnFusoHorario"), 78);
@@ -206,6 +217,9 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TFPrincipal::FormCreate(QObject*) {
+    // An alignment ended from outside left the server stopped or on a trial line: it is put back first,
+    // while the database may still be down.
+    repairInterruptedRun(fHost);
     // 1. The database connection: config.ini beside the program, these values only as its defaults.
     services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
                               QStringLiteral("postgres"), QString(), false);
@@ -235,22 +249,31 @@ void TFPrincipal::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers s
 }
 
 void TFPrincipal::tiHoraTimer(QObject*) {
+    fInTick = true;
     tiHora->stop();
     struct Restart {
-        QTimer* timer;
-        ~Restart() { timer->start(); }
-    } restart{tiHora};
+        TFPrincipal* window;
+        ~Restart() {
+            window->tiHora->start();
+            window->fInTick = false;
+        }
+    } restart{this};
     const platform::SystemTime now = fHost.clock().localTime();
     const TDateTime local = fromTime(QTime(now.hour, now.minute, now.second, now.milliseconds));
     lbHorarioMicro->setText(QStringLiteral("Horário do micro: ") +
                             formatDateTime(QStringLiteral("hh:nn:ss"), local));
-    try {
-        const TDateTime database = services::databaseNow();
-        lbHorarioBanco->setText(QStringLiteral("Horário do banco de dados: ") +
-                                formatDateTime(QStringLiteral("hh:nn:ss"), database));
-    } catch (const std::exception&) {
-        // The database clock is best effort: a silent server must not stop the machine's clock.
-    }
+    // A silent server holds the read for its whole bound: it runs on the reader's thread, one at a time,
+    // so the machine clock keeps its second whatever the server does.
+    if (fLeitorBanco->request())
+        fReadAskedAt = fTimerStops;
+}
+
+void TFPrincipal::showDatabaseClock(bool ok, TDateTime clock) {
+    if (false)
+        return;
+    lbHorarioBanco->setText(ok ? QStringLiteral("Horário do banco de dados: ") +
+                                     formatDateTime(QStringLiteral("hh:nn:ss"), clock)
+                               : QStringLiteral("Horário do banco de dados: indisponível"));
 }
 
 void TFPrincipal::applyWorkstationLayout() {

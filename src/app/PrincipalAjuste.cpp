@@ -3,6 +3,7 @@
 
 #include "AlignmentWorker.h"
 #include "ApplicationFolder.h"
+#include "Connection.h"
 #include "DateTime.h"
 #include "Dialogs.h"
 #include "Error.h"
@@ -103,6 +104,10 @@ void TFPrincipal::btAjustaHorarioClick() {
 void TFPrincipal::closeEvent(QCloseEvent* event) {
     if (oThread && oThread->isRunning()) {
         event->ignore();
+        dialogs().showMessage(Informacao,
+                              QStringLiteral("O ajuste do fuso horário do banco de dados está em andamento e "
+                                             "termina sozinho; a janela pode ser fechada quando ele terminar."),
+                              MessageIcon::Information);
         return;
     }
     QWidget::closeEvent(event);
@@ -120,6 +125,10 @@ void TFPrincipal::iniciaAlinhamento() {
     target.service = fServicoPGSQL;
     target.fusoHorario = &fFusoHorario;
     target.pause = fPausaAlinhamento;
+    try {
+        target.previsao = previsaoConfigurada(services::defaultConfigFile());
+    } catch (const std::exception&) {
+    }
     auto* worker = new AlignmentWorker(std::move(target));
     oThread = worker;
     connect(worker, &QThread::finished, this, [this, worker] { VerificaHorarios(worker); });

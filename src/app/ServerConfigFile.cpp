@@ -114,9 +114,14 @@ QString ServerConfigText::timezoneLine() const {
 
 QByteArray ServerConfigText::bytes() const {
     QByteArray result = byteOrderMark_;
+    const QByteArray end = encode(QStringLiteral("\r\n"));
     for (const auto& line : lines_)
-        result += line.text + line.end;
+        result += line.text + end;
     return result;
+}
+
+int ServerConfigText::timezoneLineNumber() const {
+    return firstTimezoneLine() + 1;
 }
 
 } // namespace relogio::app

@@ -21,8 +21,8 @@ bool isTimezoneLine(const QString& line);
 
 /// The configuration file as lines, each kept as the bytes it was read as, so that writing it back
 /// changes nothing but the one line replaced: its encoding comes from its byte-order mark (UTF-8,
-/// UTF-16 LE or BE), else the system's code page (Windows-1252); CR, LF and CR LF end a line, and each
-/// line keeps its own end.
+/// UTF-16 LE or BE), else the system's code page (Windows-1252); CR, LF and CR LF end a line. Written
+/// back, every line, the last included, ends with CR LF.
 class ServerConfigText {
 public:
     explicit ServerConfigText(const QByteArray& bytes);
@@ -32,7 +32,9 @@ public:
     bool replaceTimezoneLine(const QString& line);
     /// The text of the first timezone line; null when there is none.
     QString timezoneLine() const;
-    /// The lines as the file's bytes, with the byte-order mark it was read with.
+    /// The line number (from 1) of the first timezone line; 0 when there is none.
+    int timezoneLineNumber() const;
+    /// The lines as the file's bytes, each ended by CR LF, with the byte-order mark it was read with.
     QByteArray bytes() const;
 
 private:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QStringEncoder>
 
 namespace relogio::app {
@@ -101,6 +103,14 @@ QString sampleText() {
                           "lc_messages = 'pt_BR.UTF-8'");
 }
 
+// The text as the rewrite writes it back: every line, the last included, ended by CR LF.
+QString endedByCrLf(const QString& text) {
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
 struct EncodingCase {
     const char* name;
     QByteArray byteOrderMark;
@@ -127,11 +137,13 @@ TEST_P(ConfigEncoding, RewriteChangesOnlyTheFirstTimezoneLine) {
     QString expected = sampleText();
     expected.replace(QStringLiteral("timezone = 'Etc/UTC'\t# ajustado pelo relógio"),
                      QStringLiteral("timezone = '03:00'"));
-    EXPECT_EQ(text.bytes(), encoded(expected));
+    EXPECT_EQ(text.bytes(), encoded(endedByCrLf(expected)));
     EXPECT_EQ(text.timezoneLine(), QStringLiteral("timezone = '03:00'"));
+    EXPECT_EQ(text.timezoneLineNumber(), 4);
 
     ASSERT_TRUE(text.replaceTimezoneLine(QStringLiteral("timezone = 'Etc/UTC'\t# ajustado pelo relógio")));
-    EXPECT_EQ(text.bytes(), before) << "putting the line back gives the file byte for byte";
+    EXPECT_EQ(text.bytes(), encoded(endedByCrLf(sampleText())))
+        << "putting the line back gives the file with every line ended by CR LF";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +158,7 @@ TEST(ServerConfigText, Utf8WithoutBomKeepsItsBytesThoughReadInTheCodePage) {
     const QByteArray before = sampleText().toUtf8();
     ServerConfigText text(before);
     ASSERT_TRUE(text.replaceTimezoneLine(QStringLiteral("#timezone = unknown")));
-    QByteArray expected = before;
+    QByteArray expected = endedByCrLf(sampleText()).toUtf8();
     expected.replace(QByteArray("timezone = 'Etc/UTC'\t# ajustado pelo rel\xC3\xB3gio"),
                      QByteArray("#timezone = unknown"));
     EXPECT_EQ(text.bytes(), expected);
@@ -157,7 +169,8 @@ TEST(ServerConfigText, WithoutATimezoneLineNothingChanges) {
     ServerConfigText text(before);
     EXPECT_TRUE(text.timezoneLine().isNull());
     EXPECT_FALSE(text.replaceTimezoneLine(QStringLiteral("timezone = '03:00'")));
-    EXPECT_EQ(text.bytes(), before);
+    EXPECT_EQ(text.timezoneLineNumber(), 0);
+    EXPECT_EQ(text.bytes(), QByteArray("  timezone = 'UTC'\r\nlog_timezone = 'UTC'\r\n"));
     EXPECT_EQ(ServerConfigText(QByteArray()).bytes(), QByteArray());
 }
 

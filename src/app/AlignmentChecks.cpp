@@ -1,0 +1,97 @@
+#include "AlignmentChecks.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace relogio::app {
+
+QString unreadableByTheServer(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("começa com a marca de ordem de bytes (BOM) do UTF-8, que o PostgreSQL lê "
+                              "como erro de sintaxe na linha 1; salve-o sem BOM");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0'))
+        return QStringLiteral("está gravado em UTF-16, que o PostgreSQL não lê; salve-o em ANSI ou UTF-8 "
+                              "sem BOM");
+    for (qsizetype at = bytes.indexOf('\r'); at >= 0; at = bytes.indexOf('\r', at + 1))
+        if (at + 1 >= bytes.size() || bytes[at + 1] != '\n')
+            return QStringLiteral("tem linhas terminadas só por CR, que o PostgreSQL não lê como fim de "
+                                  "linha; salve-o com fins de linha do Windows (CR LF) ou LF");
+    return {};
+}
+
+namespace {
+
+QString normalised(QString path) {
+    path.replace(u'\\', u'/');
+    // Wine shows the Unix root as the drive Z:.
+    if (path.size() >= 2 && path[1] == u':' && path[0].toLower() == u'z')
+        path.remove(0, 2);
+    return path.toLower();
+}
+
+bool hasDrive(const QString& path) {
+    return path.size() >= 2 && path[1] == u':';
+}
+
+} // namespace
+
+bool sameConfigurationFile(const QString& serverPath, const QString& programPath) {
+    if (hasDrive(serverPath))
+        return QString(serverPath).replace(u'\\', u'/').compare(QString(programPath).replace(u'\\', u'/'),
+                                                                Qt::CaseInsensitive) == 0;
+    return normalised(serverPath) == normalised(programPath);
+}
+
+std::optional<FileSetting> firstError(const std::vector<FileSetting>& settings) {
+    for (const auto& setting : settings)
+        if (!setting.error.isEmpty())
+            return setting;
+    return std::nullopt;
+}
+
+QString timezoneLineProblem(const std::vector<FileSetting>& settings, const QString& configFile,
+                            int timezoneLine) {
+    if (timezoneLine <= 0)
+        return QStringLiteral("não tem uma linha que comece por \"timezone = \" (com um espaço antes e "
+                              "outro depois do sinal de igual), que é a linha que o ajuste reescreve");
+    const auto inThisFile = [&](const FileSetting& s) {
+        return sameConfigurationFile(s.sourceFile, configFile);
+    };
+    // The server marks the one setting in force as applied. Ours, once rewritten, wins over what was read
+    // before it: an earlier line of the same file. Anything else that wins now would win then too.
+    const FileSetting* winner = nullptr;
+    for (const auto& setting : settings)
+        if (setting.name == QLatin1String("timezone") && setting.applied)
+            winner = &setting;
+    if (!winner || (inThisFile(*winner) && winner->sourceLine <= timezoneLine))
+        return {};
+    return inThisFile(*winner)
+               ? QStringLiteral("tem na linha %1 outra definição de timezone, lida depois da linha %2 e "
+                                "que por isso prevalece; apague ou comente a linha %1")
+                     .arg(winner->sourceLine)
+                     .arg(timezoneLine)
+               : QStringLiteral("não decide o fuso horário: a linha %2 do arquivo \"%1\" define timezone e "
+                                "prevalece; apague ou comente essa linha")
+                     .arg(winner->sourceFile)
+                     .arg(winner->sourceLine);
+}
+
+std::uint64_t spaceNeededFor(std::uint64_t fileSize) {
+    constexpr std::uint64_t Margin = 1024 * 1024;
+    return 2 * fileSize + Margin;
+}
+
+int machineUtcOffsetSeconds(int localMinusUtcMilliseconds) {
+    // The two clocks are read a moment apart; zones are whole minutes from UTC.
+    return static_cast<int>(std::lround(localMinusUtcMilliseconds / 60000.0)) * 60;
+}
+
+QString timezoneLineForOffset(int offsetSeconds) {
+    const int minutes = std::abs(offsetSeconds) / 60;
+    return QStringLiteral("timezone = '%1%2:%3'")
+        .arg(offsetSeconds > 0 ? QStringLiteral("-") : QString())
+        .arg(minutes / 60, 2, 10, QChar(u'0'))
+        .arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+
+} // namespace relogio::app

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "FusoHorario.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace relogio::app {
+
+/// Why the server could not read the configuration file as it is on disk, as a sentence for the user;
+/// empty when it can. PostgreSQL reads the file as bytes ended by LF: a byte-order mark is a syntax
+/// error on its first line, UTF-16 is unreadable, and a CR alone does not end a line (the lines behind it
+/// are part of a comment until the program's rewrite, which ends each line with CR LF, would wake them).
+QString unreadableByTheServer(const QByteArray& bytes);
+
+/// One row of pg_file_settings.
+struct FileSetting {
+    QString sourceFile;
+    int sourceLine = 0;
+    QString name; ///< lower-cased
+    bool applied = false;
+    QString error;
+};
+
+/// Whether the server's own configuration file (`config_file`, as the server spells it) and the path
+/// the program would rewrite are the same file: separators and letter case do not count, and a server
+/// path without a drive letter matches the program's Z: drive, which is how Wine shows the Unix root.
+bool sameConfigurationFile(const QString& serverPath, const QString& programPath);
+
+/// What keeps the line at `timezoneLine` (1-based; 0: the file has none) of the server's configuration
+/// file `configFile` from being the timezone setting in force once it is rewritten, from the server's
+/// reading of its files; empty when nothing does. Another setting read after it wins: a later line of
+/// the same file, or a file included after it.
+QString timezoneLineProblem(const std::vector<FileSetting>& settings, const QString& configFile,
+                            int timezoneLine);
+
+/// The first row with an error: the server would not start on its files as they are.
+std::optional<FileSetting> firstError(const std::vector<FileSetting>& settings);
+
+/// The free space the rewrite needs beside the file: the backup copy and the new copy at once, and a
+/// margin for the server's own writes.
+std::uint64_t spaceNeededFor(std::uint64_t fileSize);
+
+/// The machine's offset from UTC in seconds, east positive, as the machine's two clocks tell it.
+int machineUtcOffsetSeconds(int localMinusUtcMilliseconds);
+
+/// The timezone line that gives the database clock that offset from UTC (seconds, east positive):
+/// PostgreSQL reads "-05:45" the POSIX way, as 5 h 45 min east of Greenwich.
+QString timezoneLineForOffset(int offsetSeconds);
+
+} // namespace relogio::app

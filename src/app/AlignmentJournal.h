@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Host.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace relogio::app {
+
+/// What a run in hand writes beside the server's configuration file before it stops anything, so that
+/// the next start of the program can put the server back when the run was ended from outside (killed,
+/// logged off, shut down). It lives as long as the file may hold a trial line or the service may be down.
+struct AlignmentJournal {
+    QString service;      ///< the database service of the run
+    QString computer;     ///< the computer it runs on
+    QString originalLine; ///< the file's timezone line before the run
+    QString moment;       ///< when the run began, UTC, ISO 8601
+    std::uint32_t process = 0;
+
+    QByteArray text() const;
+    /// Nothing when the text is not a journal of ours.
+    static std::optional<AlignmentJournal> parse(const QByteArray& text);
+};
+
+/// The journal and the copy of the original file, beside the configuration file.
+QString journalPath(const QString& configPath);
+QString backupPath(const QString& configPath);
+
+/// Removes the temporary copies that a rewrite killed half-way left beside the file
+/// ("postgresql.conf.relogio-<process>-<n>"), those of processes that no longer run.
+void removeStrayCopies(platform::Host& host, const QString& configPath, char16_t delimiter);
+
+/// At start-up, before the database connection is opened: when the journal of a run that is not
+/// running any more lies beside the server's configuration file, puts the original file back, starts the
+/// database service and the backup service and removes the journal, and says so in a message box. A
+/// journal whose server already runs on its original line is only cleared. Never raises.
+void repairInterruptedRun(platform::Host& host);
+
+} // namespace relogio::app
