@@ -10,6 +10,7 @@
 #include "Error.h"
 #include "LatencyProxy.h"
 #include "Registry.h"
+#include "TimeZoneCatalogue.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -25,13 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The catalogue's own statements.
-const QString Drop = QStringLiteral("drop table if exists tmp_fuso_horario;create temp table "
-                                    "tmp_fuso_horario(bias integer, descricao varchar, std varchar, "
-                                    "standardname varchar);");
-const QString Insert = QStringLiteral("insert into tmp_fuso_horario(bias, descricao, std, standardname) "
-                                      "values ($1, $2, $3, $4)");
-const QString Select = QStringLiteral("select * from tmp_fuso_horario order by bias desc");
+// The catalogue's own statements, as the program sends them.
+const app::CatalogueStatements& Sql = app::catalogueStatements();
 const std::u16string ZonesKey = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
 
 QString text(const std::u16string& s) {
@@ -63,20 +59,20 @@ PipelineStep statement(const QString& sql) {
 
 // One round trip per statement: the drop and create, the prepare, each insert, the select.
 std::size_t fillPerRow(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
-    c.execute(Drop);
-    c.executePipeline({{PipelineStep::Kind::Prepare, Insert, QStringLiteral("ins"), {}}});
+    c.execute(Sql.drop + u';' + Sql.create);
+    c.executePipeline({{PipelineStep::Kind::Prepare, Sql.insert, QStringLiteral("ins"), {}}});
     for (const auto& zone : zones)
         c.executePipeline({{PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone}});
-    return c.execute(Select).rows.size();
+    return c.execute(Sql.select).rows.size();
 }
 
 // The same statements in one pipeline.
 std::size_t fillPipelined(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
-    std::vector<PipelineStep> steps{statement(Drop),
-                                    {PipelineStep::Kind::Prepare, Insert, QStringLiteral("ins"), {}}};
+    std::vector<PipelineStep> steps{statement(Sql.drop), statement(Sql.create),
+                                    {PipelineStep::Kind::Prepare, Sql.insert, QStringLiteral("ins"), {}}};
     for (const auto& zone : zones)
         steps.push_back({PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone});
-    steps.push_back(statement(Select));
+    steps.push_back(statement(Sql.select));
     return c.executePipeline(steps).back().rows.size();
 }
 

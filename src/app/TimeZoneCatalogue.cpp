@@ -14,13 +14,6 @@ const QString TimeZonesKeyOld = QStringLiteral("Software\\Microsoft\\Windows\\Cu
 
 namespace {
 
-const QString Drop = QStringLiteral("drop table if exists tmp_fuso_horario");
-const QString Create = QStringLiteral(
-    "create temp table tmp_fuso_horario(bias integer, descricao varchar, std varchar, standardname varchar)");
-const QString Insert = QStringLiteral(
-    "insert into tmp_fuso_horario(bias, descricao, std, standardname) values ($1, $2, $3, $4)");
-const QString Select = QStringLiteral("select * from tmp_fuso_horario order by bias desc");
-
 std::u16string u16(const QString& text) {
     return text.toStdU16String();
 }
@@ -85,6 +78,22 @@ QString column(const services::ResultSet& result, const std::vector<std::optiona
 
 } // namespace
 
+// The temporary table is named through pg_temp in every statement: on a fresh session no temporary
+// table exists yet, and an unqualified name would reach a permanent table of the same name through the
+// search path, which the drop would then remove with its rows.
+const CatalogueStatements& catalogueStatements() {
+    static const CatalogueStatements statements{
+        QStringLiteral("drop table if exists pg_temp.tmp_fuso_horario"),
+        QStringLiteral(
+            "create temp table pg_temp.tmp_fuso_horario(bias integer, descricao varchar, std varchar, "
+            "standardname varchar)"),
+        QStringLiteral("insert into pg_temp.tmp_fuso_horario(bias, descricao, std, standardname) "
+                       "values ($1, $2, $3, $4)"),
+        QStringLiteral("select * from pg_temp.tmp_fuso_horario order by bias desc"),
+    };
+    return statements;
+}
+
 TInfoTimeZone::TInfoTimeZone(std::int32_t _iBias, const QString& _sStd, const QString& _sStandardName,
                              QObject* parent)
     : QObject(parent), fBias(_iBias), fStd(_sStd), fStandardName(_sStandardName) {}
@@ -100,17 +109,18 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
     // The Part's statements, all in one pipeline: one round trip instead of one per zone. The insert is
     // the unnamed prepared statement, so a second fill on the same connection prepares it anew.
     using Step = services::PipelineStep;
+    const CatalogueStatements& sql = catalogueStatements();
     std::vector<Step> steps;
-    steps.push_back({Step::Kind::Statement, Drop, {}, {}});
-    steps.push_back({Step::Kind::Statement, Create, {}, {}});
-    steps.push_back({Step::Kind::Prepare, Insert, QString(), {}});
+    steps.push_back({Step::Kind::Statement, sql.drop, {}, {}});
+    steps.push_back({Step::Kind::Statement, sql.create, {}, {}});
+    steps.push_back({Step::Kind::Prepare, sql.insert, QString(), {}});
     for (const ZoneRow& zone : zones)
         steps.push_back(
             {Step::Kind::ExecutePrepared,
              {},
              QString(),
              {QVariant(zone.bias), QVariant(zone.display), QVariant(zone.std), QVariant(zone.keyName)}});
-    steps.push_back({Step::Kind::Statement, Select, {}, {}});
+    steps.push_back({Step::Kind::Statement, sql.select, {}, {}});
     const std::vector<services::ResultSet> results = query.connection()->executePipeline(steps);
     const services::ResultSet& sorted = results.back();
 

@@ -61,6 +61,15 @@ private:
 extern const QString TimeZonesKey;
 extern const QString TimeZonesKeyOld;
 
+/// The catalogue's statements on its temporary table; the insert takes bias, descricao, std, standardname.
+struct CatalogueStatements {
+    QString drop;
+    QString create;
+    QString insert;
+    QString select;
+};
+const CatalogueStatements& catalogueStatements();
+
 /// Fills `list` with the machine's time zones from the largest bias to the smallest, sorted through a
 /// temporary table on the query's connection in one round trip, and selects the zone the system uses now
 /// (by its exact standard-time name). The attached TInfoTimeZone objects belong to `owner`. Raises Error

@@ -137,6 +137,44 @@ TEST_F(TimeZoneCatalogue, ATemporaryTableAlreadyThereIsDroppedAndMadeAnew) {
     EXPECT_EQ(columns, (QStringList{"bias", "descricao", "std", "standardname"}));
 }
 
+// The program connects as a superuser: a permanent table of the same name in the search path, on a
+// session that has no temporary table yet, must come through the fill untouched, rows and all.
+TEST_F(TimeZoneCatalogue, APermanentTableOfTheSameNameKeepsItsRows) {
+    const QString database = QStringLiteral("relogio_tabela_permanente");
+    admin("drop database if exists " + database);
+    admin("create database " + database);
+    admin("create table public.tmp_fuso_horario(bias integer, descricao varchar, std varchar, standardname "
+          "varchar); insert into public.tmp_fuso_horario values (1, 'do usuário', 'u', 'u')",
+          database);
+    writeClock("Nothing");
+    writeRegistry(zoneList({{"Only", 0, "(UTC) Only", "Only Std"}}));
+    platform::Host& h = makeHost();
+    writeConfig(database);
+    services::connectDatabase(configPath(), database, host, port, user, password, true);
+    EXPECT_EQ(relogio::testing::errorOf([&] { fillTimeZoneCatalogue(h, query, list, &owner); }),
+              std::nullopt);
+    EXPECT_EQ(texts(), QStringList{"(UTC) Only"});
+    services::releaseDatabaseConnectionForTests();
+
+    services::ConnectionSettings s;
+    s.host = host;
+    s.port = port;
+    s.user = user;
+    s.password = password;
+    s.database = database;
+    s.clientCharset = QStringLiteral("UTF8");
+    std::optional<services::ResultSet> kept;
+    const std::optional<QString> failure = relogio::testing::errorOf([&] {
+        services::DatabaseConnection c(s);
+        c.connect();
+        kept = c.execute("select descricao from public.tmp_fuso_horario");
+    });
+    admin("drop database " + database);
+    ASSERT_FALSE(failure) << failure->toStdString();
+    ASSERT_EQ(kept->rows.size(), 1u);
+    EXPECT_EQ(kept->rows[0][0], QStringLiteral("do usuário"));
+}
+
 struct BadValueCase {
     const char* label;
     QByteArray line;
