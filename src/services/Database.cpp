@@ -61,12 +61,18 @@ SocketWait waitSocket(int socket, bool forRead, bool forWrite, Clock::time_point
 // libpq fills every setting it is not given from PG* environment variables (PGHOSTADDR, PGPASSWORD,
 // PGSSLMODE, …) and sends PGTZ, PGDATESTYLE and PGGEQO to the server as session settings, which would
 // move the database clock the program shows. The connection's settings are all it may use, so these
-// variables are hidden from libpq while it connects, and put back afterwards.
+// variables are hidden from libpq while it connects, and put back afterwards. Windows' environment
+// ignores letter case (getenv("PGTZ") finds a variable set as pgtz), so there the prefix does too.
 class LibpqEnvironmentHidden {
 public:
     LibpqEnvironmentHidden() : lock_(mutex()) {
+#ifdef _WIN32
+        constexpr Qt::CaseSensitivity prefixCase = Qt::CaseInsensitive;
+#else
+        constexpr Qt::CaseSensitivity prefixCase = Qt::CaseSensitive;
+#endif
         for (const QString& name : QProcessEnvironment::systemEnvironment().keys()) {
-            if (name.startsWith(QLatin1String("PG"))) {
+            if (name.startsWith(QLatin1String("PG"), prefixCase)) {
                 const QByteArray key = name.toLocal8Bit();
                 saved_.emplace_back(key, qgetenv(key.constData()));
                 qunsetenv(key.constData());
