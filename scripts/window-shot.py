@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Waits until relogio's window on the X display shows both clocks, then saves it as a PNG.
 
-    window-shot.py --name WINDOW-TITLE --out FILE.png [--timeout SECONDS]
+    window-shot.py --name WINDOW-TITLE --out FILE.png [--timeout SECONDS] [--now]
 
 The window is found by its title (xwd -name). "Both clocks show" is read from the pixels: each tick
 rewrites the machine clock's and the database clock's label, so two captures a little more than a
@@ -78,12 +78,17 @@ def main():
     p.add_argument("--name", required=True, help="the window's title")
     p.add_argument("--out", required=True, help="the PNG to write")
     p.add_argument("--timeout", type=float, default=60)
+    p.add_argument("--now", action="store_true", help="save the window as it is, without waiting for the clocks")
     args = p.parse_args()
 
     end = time.monotonic() + args.timeout
     previous = None
     while time.monotonic() < end:
         shot = capture(args.name)
+        if shot and args.now:
+            save_png(args.out, shot)
+            print(f"{args.out} {shot[0]}x{shot[1]}")
+            return 0
         if shot and previous and shot[:2] == previous[:2] and changed_bands(previous, shot) >= 2:
             save_png(args.out, shot)
             print(f"{args.out} {shot[0]}x{shot[1]}")

@@ -23,6 +23,8 @@ relogio_requirements=(
   "tr  xvfb                        Xvfb"
   "tr  xauth                       xauth"
   "tr  x11-apps                    xwd"
+  "t   xclip                       xclip"
+  "t   util-linux                  setpriv"
   "t   libgtest-dev                /usr/lib/*/cmake/GTest/GTestConfig.cmake"
   "t   libgmock-dev                /usr/include/gmock/gmock.h"
   "tw  googletest                  /usr/src/googletest/CMakeLists.txt"
