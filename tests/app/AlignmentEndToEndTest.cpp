@@ -2,6 +2,7 @@
 // database service runs pg_ctl under libfaketime, so that the database reads the emulated machine's
 // clock as a real server reads its machine's. The cluster is laid out as on a server: the program in
 // <root>/Control, the configuration in <root>/PostgreSQL/data/postgresql.conf.
+#include "AlignmentJournal.h"
 #include "AlignmentWorker.h"
 #include "Connection.h"
 #include "KeloComboBox.h"
@@ -17,13 +18,17 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -70,6 +75,11 @@ protected:
                 ("relogio-alignment-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
         fs::remove_all(root_);
         fs::create_directories(root_ / "PostgreSQL");
+        if (dataOnASmallDisk()) {
+            ASSERT_EQ(shell("mount -t tmpfs -o size=96m relogio-test " + (root_ / "PostgreSQL").string()), 0)
+                << "needs root to mount a tmpfs";
+            mounted_ = true;
+        }
         fs::create_directories(root_ / "Control");
         fs::create_directories(root_ / "host");
         ASSERT_EQ(::chown(root_.c_str(), uid_, gid_), 0);
@@ -107,7 +117,37 @@ protected:
         if (fs::exists(data() / "postmaster.pid"))
             shell("runuser -u postgres -- " + PgBin + "/pg_ctl -D " + data().string() +
                   " -m fast -w stop >/dev/null 2>&1");
+        if (mounted_)
+            shell("umount " + (root_ / "PostgreSQL").string());
         fs::remove_all(root_);
+    }
+
+    /// The data folder on a tmpfs of its own, so that a test can leave it nearly full.
+    virtual bool dataOnASmallDisk() const { return false; }
+
+    /// How often the host's service log shows a request of that kind ("start", "stop") for the service.
+    int requests(const std::string& service, const std::string& what) const {
+        const std::string log = fs::exists(root_ / "host" / "services.log") ? readBack(root_ / "host" / "services.log") : "";
+        const std::string needle = " " + service + " " + what + ": ";
+        int count = 0;
+        for (std::size_t at = 0; (at = log.find(needle, at)) != std::string::npos; at += needle.size())
+            ++count;
+        return count;
+    }
+    int databaseStops() const { return requests(service_.toStdString(), "stop"); }
+    int databaseStarts() const { return requests(service_.toStdString(), "start"); }
+
+    std::string postmasterPid() const {
+        const std::string pid = readBack(data() / "postmaster.pid");
+        return pid.substr(0, pid.find('\n'));
+    }
+
+    fs::path journal() const { return config().string() + ".relogio.run"; }
+    fs::path backup() const { return config().string() + ".relogio.bak"; }
+
+    QString serverTimezone() {
+        auto query = services::openQuery(QStringLiteral("show timezone"));
+        return query->fieldAsString(QStringLiteral("TimeZone"));
     }
 
     static int shell(const std::string& command) { return std::system(command.c_str()); }
@@ -220,6 +260,7 @@ protected:
         TFusoHorario fuso = TFusoHorario::fhNenhum;
         AlignmentTarget target{host_.get(), &window,   button,   timer, machine,
                                database,    QString(), service_, &fuso, [](std::uint32_t) {}};
+        target.previsao = previsao_;
         AlignmentWorker worker(target);
         Outcome outcome;
         QObject::connect(&worker, &AlignmentWorker::notice,
@@ -238,7 +279,9 @@ protected:
         return outcome;
     }
 
-    void expectLeftRunningOnTheOriginal(const Outcome& outcome) {
+    void expectLeftRunningOnTheOriginal(
+        const Outcome& outcome,
+        const QString& restoredOrUntouched = QStringLiteral("A configuração original foi restaurada.")) {
         EXPECT_TRUE(databaseAnswers()) << "the database runs";
         EXPECT_EQ(readBack(config()), original_) << "the file holds its original line";
         EXPECT_EQ(backupState(), "RUNNING\n") << "the backup service runs";
@@ -246,7 +289,7 @@ protected:
         EXPECT_TRUE(outcome.timerActive);
         EXPECT_TRUE(outcome.databaseLabelShown);
         ASSERT_FALSE(outcome.notices.isEmpty());
-        EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("configuração original foi restaurada")))
+        EXPECT_TRUE(outcome.notices.last().contains(restoredOrUntouched))
             << outcome.notices.last().toStdString();
         ASSERT_FALSE(dialogs_.tickRunning.empty());
         EXPECT_FALSE(dialogs_.tickRunning.back())
@@ -256,6 +299,8 @@ protected:
 
     fs::path root_;
     fs::path programFile_;
+    bool mounted_ = false;
+    bool previsao_ = true; ///< the server asked first; off, the candidates tried one restart after another
     uid_t uid_ = 0;
     gid_t gid_ = 0;
     int port_ = 0;
@@ -274,7 +319,8 @@ protected:
     } dialogs_;
 };
 
-TEST_F(Alignment, TriesTheCandidatesInOrderAndEndsOnTheLineThatMakesTheClocksAgree) {
+TEST_F(Alignment, WithoutPrevisaoTriesTheCandidatesInOrderAndEndsOnTheLineThatMakesTheClocksAgree) {
+    previsao_ = false;
     const Outcome outcome = align();
     EXPECT_EQ(outcome.last, TFusoHorario::fh03);
     EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'"));
@@ -284,15 +330,18 @@ TEST_F(Alignment, TriesTheCandidatesInOrderAndEndsOnTheLineThatMakesTheClocksAgr
     EXPECT_EQ(backupState(), "RUNNING\n") << "the backup service is started again";
     EXPECT_TRUE(outcome.buttonEnabled);
     EXPECT_TRUE(clocksAgree(*host_)) << "the database reads the machine's clock in the machine's zone";
-    EXPECT_EQ(readBack(fs::path(config().string() + ".relogio.bak")), original_)
-        << "the file as it was is kept beside it";
+    EXPECT_EQ(databaseStops(), 8);
+    EXPECT_FALSE(fs::exists(backup())) << "nothing is left to put back";
+    EXPECT_FALSE(fs::exists(journal()));
 }
 
 TEST_F(Alignment, OnPgsql90TheUnstartableUnknownZoneIsReportedAndTheRunGoesOn) {
     writeServices("pgsql-9.0", "");
     const Outcome outcome = align();
+    // The server cannot say what "unknown" would give: it is tried for real, fails to start, and the
+    // trial goes on candidate by candidate from "-03:00" to "03:00".
     EXPECT_EQ(outcome.notices.count(StartFailed), 1);
-    EXPECT_EQ(outcome.notices.count(Stopping), 9);
+    EXPECT_EQ(outcome.notices.count(Stopping), 8);
     EXPECT_EQ(outcome.last, TFusoHorario::fh03);
     EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'"));
     EXPECT_TRUE(databaseAnswers());
@@ -300,24 +349,19 @@ TEST_F(Alignment, OnPgsql90TheUnstartableUnknownZoneIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(Alignment, AServiceThatCannotBeStoppedIsNeverRewritten) {
+    previsao_ = false;
     writeServices("pgsql-9.6", "stop");
     const Outcome outcome = align();
     EXPECT_EQ(outcome.notices.count(NoPermission), 40);
-    EXPECT_FALSE(fs::exists(config().string() + ".relogio.bak")) << "the file is never written";
-    expectLeftRunningOnTheOriginal(outcome);
-}
-
-TEST_F(Alignment, AMissingConfigurationFileLeavesTheDatabaseRunning) {
-    fs::create_directories(root_ / "Elsewhere" / "Control");
-    fs::copy_file(root_ / "Control" / "config.ini", root_ / "Elsewhere" / "Control" / "config.ini");
-    programFile_ = root_ / "Elsewhere" / "Control" / "relogio";
-    const Outcome outcome = align();
-    EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("Elsewhere/PostgreSQL/data/postgresql.conf")))
-        << "says which file is missing";
-    expectLeftRunningOnTheOriginal(outcome);
+    EXPECT_FALSE(fs::exists(backup()));
+    expectLeftRunningOnTheOriginal(outcome, QStringLiteral("Nenhum fuso horário foi testado e nada foi alterado."));
+    EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("recusou 40 paradas")))
+        << outcome.notices.last().toStdString();
+    EXPECT_FALSE(outcome.notices.last().contains(QStringLiteral("restaurada")));
 }
 
 TEST_F(Alignment, AStartThatFailsIsReportedAndTheRunGoesOn) {
+    previsao_ = false;
     writeStartScript("-c no_such_setting=1");
     const Outcome outcome = align();
     EXPECT_EQ(outcome.notices.count(StartFailed), 1);
@@ -334,17 +378,20 @@ TEST_F(Alignment, ARefusedReconnectPutsTheOriginalLineBack) {
     expectLeftRunningOnTheOriginal(outcome);
 }
 
-TEST_F(Alignment, WhenNoCandidateAgreesTheServerRunsOnItsOriginalSetting) {
+TEST_F(Alignment, WithoutPrevisaoWhenNoCandidateAgreesTheServerRunsOnItsOriginalSetting) {
+    previsao_ = false;
     writeClock(150); // UTC-02:30: no candidate has it
     const Outcome outcome = align();
     EXPECT_EQ(outcome.last, static_cast<TFusoHorario>(41)) << "one past the last candidate";
     expectLeftRunningOnTheOriginal(outcome);
-    auto query = services::openQuery(QStringLiteral("show timezone"));
-    EXPECT_EQ(query->fieldAsString(QStringLiteral("TimeZone")), QStringLiteral("Etc/UTC"))
-        << "the server was restarted on the original line";
+    EXPECT_EQ(serverTimezone(), QStringLiteral("Etc/UTC")) << "the server was restarted on the original line";
+    EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("40 fusos horários comparados")))
+        << outcome.notices.last().toStdString();
+    EXPECT_FALSE(fs::exists(journal()));
 }
 
 TEST_F(Alignment, AStopRefusedWhileRestoringIsSaidAndTheFileStillGetsItsLine) {
+    previsao_ = false;
     writeClock(150); // no candidate agrees, so the run ends by restoring
     // The database stops once; every later stop is refused, so the first candidate stays in force.
     const std::string once = (root_ / "stopped-once").string();
@@ -395,8 +442,8 @@ TEST_P(AlignmentOverride, StopsBeforeTheServiceIsTouched) {
 INSTANTIATE_TEST_SUITE_P(
     Places, AlignmentOverride,
     ::testing::Values(
-        OverrideCase{"Database", "alter database postgres set timezone = 'UTC'", "\"database\""},
-        OverrideCase{"Role", "alter role postgres set timezone = 'UTC'", "\"user\""},
+        OverrideCase{"Database", "alter database postgres set timezone = 'UTC'", "ALTER DATABASE"},
+        OverrideCase{"Role", "alter role postgres set timezone = 'UTC'", "ALTER ROLE"},
         OverrideCase{"AlterSystem", "alter system set timezone = 'UTC'", "postgresql.auto.conf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -421,28 +468,324 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     QEventLoop loop;
     QTimer poll;
     bool closedDuringTheRun = false;
+    bool triedToClose = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (ended || !window.alinhamento())
             loop.quit();
-        else
-            closedDuringTheRun = closedDuringTheRun || window.close();
+        else if (!triedToClose) {
+            triedToClose = true;
+            closedDuringTheRun = window.close();
+        }
     });
     poll.start(50);
     QTimer::singleShot(300'000, &loop, &QEventLoop::quit);
     loop.exec();
     setProcessEnd(nullptr);
 
-    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    ASSERT_EQ(dialogs_.messages.size(), 3u);
     EXPECT_EQ(dialogs_.messages[0].text,
               QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO "
                              "BANCO DE DADOS SERÃO ENCERRADAS."));
-    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Informação"));
-    EXPECT_EQ(dialogs_.messages[1].text, QStringLiteral("Operação executada com sucesso."));
+    EXPECT_TRUE(dialogs_.messages[1].text.contains(QStringLiteral("em andamento")))
+        << "a refused close says why: " << dialogs_.messages[1].text.toStdString();
+    EXPECT_EQ(dialogs_.messages[2].caption, QStringLiteral("Informação"));
+    EXPECT_EQ(dialogs_.messages[2].text, QStringLiteral("Operação executada com sucesso."));
     EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(triedToClose);
     EXPECT_FALSE(closedDuringTheRun) << "the window stays while the run has the server stopped";
+    EXPECT_EQ(databaseStops(), 1) << "the server was asked first, then restarted once";
     EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'"));
     EXPECT_EQ(backupState(), "RUNNING\n");
     EXPECT_TRUE(window.btAjustaHorario->isEnabled());
+}
+
+struct MachineCase {
+    const char* name;
+    int bias; ///< minutes west of UTC, as Windows counts
+    const char* line;
+    TFusoHorario fuso;
+    friend void PrintTo(const MachineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AlignmentOnAMachine : public Alignment, public ::testing::WithParamInterface<MachineCase> {};
+
+// The server says which line gives the machine's offset: the database is stopped and started once.
+TEST_P(AlignmentOnAMachine, EndsOnTheAgreeingLineWithOneRestart) {
+    writeClock(GetParam().bias);
+    const Outcome outcome = align();
+    EXPECT_EQ(outcome.last, GetParam().fuso);
+    EXPECT_EQ(firstTimezoneLine(), QString::fromUtf8(GetParam().line));
+    EXPECT_EQ(databaseStops(), 1);
+    EXPECT_EQ(databaseStarts(), 1);
+    EXPECT_TRUE(clocksAgree(*host_));
+    EXPECT_EQ(backupState(), "RUNNING\n");
+    EXPECT_TRUE(outcome.buttonEnabled);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(backup()));
+    std::string expected = original_;
+    expected.replace(0, std::string("timezone = 'Etc/UTC'").size(), GetParam().line);
+    std::string crlf;
+    for (char c : expected)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(readBack(config()), crlf) << "every other line as it was, each ended by CR LF";
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, AlignmentOnAMachine,
+                         ::testing::Values(MachineCase{"Brasilia", 180, "timezone = '03:00'", TFusoHorario::fh03},
+                                           MachineCase{"Manaus", 240, "timezone = '04:00'", TFusoHorario::fh04},
+                                           MachineCase{"Acre", 300, "timezone = '05:00'", TFusoHorario::fh05}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Alignment, WhenNoLineOfTheListFitsTheServerIsNotTouched) {
+    writeClock(-345); // Nepal, UTC+05:45: the list's '05:45' is UTC-05:45 to PostgreSQL
+    const std::string pid = postmasterPid();
+    const Outcome outcome = align();
+    EXPECT_EQ(databaseStops(), 0);
+    EXPECT_EQ(postmasterPid(), pid);
+    EXPECT_EQ(readBack(config()), original_) << "byte for byte";
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(backup()));
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("timezone = '-05:45'")))
+        << dialogs_.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("não foi alterado")));
+    EXPECT_TRUE(outcome.buttonEnabled);
+    EXPECT_TRUE(outcome.timerActive);
+    EXPECT_EQ(backupState(), "RUNNING\n");
+}
+
+enum class Before { MissingFile, Directory, Utf8Bom, Utf16, CrOnly, NoTimezoneLine, LaterLineInForce, NotTheServers };
+
+struct CheckCase {
+    const char* name;
+    Before before;
+    const char* says;
+    friend void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AlignmentCheck : public Alignment, public ::testing::WithParamInterface<CheckCase> {
+protected:
+    /// Lays out what the case is about; gives the file the program would read.
+    fs::path prepare(Before before) {
+        const auto elsewhere = [&] {
+            fs::create_directories(root_ / "Elsewhere" / "Control");
+            fs::create_directories(root_ / "Elsewhere" / "PostgreSQL" / "data");
+            fs::copy_file(root_ / "Control" / "config.ini", root_ / "Elsewhere" / "Control" / "config.ini");
+            programFile_ = root_ / "Elsewhere" / "Control" / "relogio";
+            return root_ / "Elsewhere" / "PostgreSQL" / "data" / "postgresql.conf";
+        };
+        const auto rewrite = [&](const std::string& bytes) {
+            std::ofstream(config(), std::ios::binary | std::ios::trunc) << bytes;
+            return config();
+        };
+        switch (before) {
+        case Before::MissingFile: return elsewhere();
+        case Before::Directory: {
+            const fs::path file = elsewhere();
+            fs::create_directories(file);
+            return file;
+        }
+        case Before::Utf8Bom: return rewrite("\xEF\xBB\xBF" + original_);
+        case Before::Utf16: {
+            std::string wide = "\xFF\xFE";
+            for (char c : original_)
+                wide += std::string{c, '\0'};
+            return rewrite(wide);
+        }
+        case Before::CrOnly: {
+            std::string cr = original_;
+            std::replace(cr.begin(), cr.end(), '\n', '\r');
+            return rewrite(cr);
+        }
+        case Before::NoTimezoneLine: {
+            std::string none = original_;
+            for (std::size_t at = 0; (at = none.find("timezone = ", at)) != std::string::npos;)
+                none.replace(at, 11, "timezone=");
+            return rewrite(none);
+        }
+        case Before::LaterLineInForce: return rewrite(original_ + "timezone = 'America/Manaus'\n");
+        case Before::NotTheServers: {
+            const fs::path copy = elsewhere();
+            fs::copy_file(config(), copy);
+            return copy;
+        }
+        }
+        return config();
+    }
+};
+
+// Whatever would make the trial fail or harm the server is found while the server still runs untouched.
+TEST_P(AlignmentCheck, RefusesBeforeTheFirstStopAndTouchesNothing) {
+    const fs::path file = prepare(GetParam().before);
+    const std::string pid = postmasterPid();
+    const std::string serverFile = readBack(config());
+    const bool fileExists = fs::is_regular_file(file);
+    const std::string bytes = fileExists ? readBack(file) : "";
+    const Outcome outcome = align();
+    EXPECT_EQ(databaseStops(), 0);
+    EXPECT_EQ(postmasterPid(), pid) << "the server was never stopped";
+    EXPECT_EQ(readBack(config()), serverFile);
+    if (fileExists)
+        EXPECT_EQ(readBack(file), bytes) << "byte for byte";
+    EXPECT_FALSE(fs::exists(file.string() + ".relogio.run"));
+    EXPECT_FALSE(fs::exists(file.string() + ".relogio.bak"));
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QString::fromUtf8(GetParam().says)))
+        << dialogs_.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("nada foi alterado")));
+    EXPECT_TRUE(outcome.buttonEnabled);
+    EXPECT_TRUE(outcome.timerActive);
+    EXPECT_EQ(backupState(), "RUNNING\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AlignmentCheck,
+    ::testing::Values(CheckCase{"MissingFile", Before::MissingFile, "não pôde ser lido"},
+                      CheckCase{"Directory", Before::Directory, "não pôde ser lido"},
+                      CheckCase{"Utf8Bom", Before::Utf8Bom, "BOM"},
+                      CheckCase{"Utf16", Before::Utf16, "UTF-16"},
+                      CheckCase{"CrOnly", Before::CrOnly, "CR"},
+                      CheckCase{"NoTimezoneLine", Before::NoTimezoneLine, "não tem uma linha"},
+                      CheckCase{"LaterLineInForce", Before::LaterLineInForce, "prevalece"},
+                      CheckCase{"NotTheServers", Before::NotTheServers, "o servidor lê"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class AlignmentOnAFullDisk : public Alignment {
+protected:
+    bool dataOnASmallDisk() const override { return true; }
+};
+
+TEST_F(AlignmentOnAFullDisk, RefusesBeforeTheFirstStopWhenTheCopiesWouldNotFit) {
+    // The server's first session writes its caches: connected first, then all but 40 KB of the data
+    // folder's disk taken.
+    connectProgram();
+    const auto space = fs::space(data());
+    ASSERT_EQ(shell("fallocate -l " + std::to_string(space.available - 40 * 1024) + " " +
+                    (root_ / "PostgreSQL" / "filler").string()),
+              0);
+    const std::string pid = postmasterPid();
+    const Outcome outcome = align();
+    EXPECT_EQ(databaseStops(), 0);
+    EXPECT_EQ(postmasterPid(), pid);
+    EXPECT_EQ(readBack(config()), original_);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("KB livres")))
+        << dialogs_.messages[0].text.toStdString();
+    EXPECT_TRUE(outcome.buttonEnabled);
+}
+
+enum class Moment { DatabaseStopped, LineWritten, Started };
+
+struct KillCase {
+    const char* name;
+    Moment moment;
+    friend void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AlignmentKilled : public Alignment, public ::testing::WithParamInterface<KillCase> {};
+
+// A run ended from outside at a moment when the server is down or on a trial line is put back by the
+// next start of the program.
+TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
+    // The moment is held for a few seconds by a slow service command, which goes on after the kill as
+    // a service's own work does, and leaves a mark when it has ended.
+    const std::string done = (root_ / "command-ended").string();
+    const std::string state = (root_ / "backup.state").string();
+    std::ofstream ini(root_ / "host" / "services.ini", std::ios::trunc);
+    const std::string slow = "sleep 4; touch " + done;
+    ini << "[pgsql-9.6]\n"
+        << "start=sh -c '" << (GetParam().moment == Moment::LineWritten ? "sleep 4; " : "") << "sh "
+        << (root_ / "start.sh").string() << (GetParam().moment == Moment::LineWritten ? "; touch " + done : "")
+        << "'\n"
+        << "stop=sh -c '" << pgCtl() << " -m fast -w stop"
+        << (GetParam().moment == Moment::DatabaseStopped ? "; " + slow : "") << "'\n"
+        << "state=" << pgCtl() << " status\n"
+        << "\n[SrvBackupKelo]\n"
+        << "start=sh -c '" << (GetParam().moment == Moment::Started ? slow + "; " : "") << "echo RUNNING > "
+        << state << "'\n"
+        << "stop=echo STOPPED > " << state << "\n"
+        << "state=cat " << state << "\n";
+    ini.close();
+
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral(RELOGIO_ALIGNMENT_CHILD),
+                {QString::fromStdString((root_ / "host").string()), QString::fromStdString(programFile_.string())});
+    ASSERT_TRUE(child.waitForStarted());
+    const auto reached = [&] {
+        switch (GetParam().moment) {
+        case Moment::DatabaseStopped: return databaseStops() == 1 && !databaseAnswers();
+        case Moment::LineWritten: return firstTimezoneLine() == QStringLiteral("timezone = '03:00'");
+        case Moment::Started: return requests("SrvBackupKelo", "start") >= 1;
+        }
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!reached() && waited.elapsed() < 120'000 && child.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_TRUE(reached()) << "the run did not reach the moment";
+    ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+    child.waitForFinished();
+    ASSERT_TRUE(fs::exists(journal())) << "the killed run left its journal";
+    // The command may also have ended with the run's process.
+    QElapsedTimer after;
+    after.start();
+    while (!fs::exists(done) && after.elapsed() < 8'000)
+        QThread::msleep(50);
+
+    makeHost();
+    repairInterruptedRun(*host_);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("foi interrompido")))
+        << dialogs_.messages[0].text.toStdString();
+    EXPECT_TRUE(databaseAnswers());
+    EXPECT_EQ(readBack(config()), original_) << "the original file, byte for byte";
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_EQ(backupState(), "RUNNING\n");
+    services::setHost(host_.get());
+    services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
+                              QStringLiteral("postgres"), QString(), false);
+    EXPECT_EQ(serverTimezone(), QStringLiteral("Etc/UTC")) << "the server runs on its original line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AlignmentKilled,
+                         ::testing::Values(KillCase{"AfterTheDatabaseStopped", Moment::DatabaseStopped},
+                                           KillCase{"AfterTheLineWasWritten", Moment::LineWritten},
+                                           KillCase{"AfterTheStart", Moment::Started}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Alignment, AJournalWhoseServerIsFineIsClearedWithoutARestart) {
+    AlignmentJournal left{service_, QString(), QStringLiteral("timezone = 'Etc/UTC'"),
+                          QStringLiteral("2026-12-17T05:00:00Z"), 4194305};
+    std::ofstream(journal(), std::ios::binary) << left.text().toStdString();
+    fs::copy_file(config(), backup());
+    const std::string pid = postmasterPid();
+    makeHost();
+    repairInterruptedRun(*host_);
+    EXPECT_EQ(databaseStops(), 0);
+    EXPECT_EQ(postmasterPid(), pid);
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_EQ(readBack(config()), original_);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("já estava")));
+}
+
+TEST_F(Alignment, AJournalOfARunStillInHandIsLeftAlone) {
+    AlignmentJournal left{service_, QString(), QStringLiteral("timezone = 'Etc/UTC'"),
+                          QStringLiteral("2026-12-17T05:00:00Z"), static_cast<std::uint32_t>(::getppid())};
+    std::ofstream(journal(), std::ios::binary) << left.text().toStdString();
+    makeHost();
+    repairInterruptedRun(*host_);
+    EXPECT_TRUE(fs::exists(journal()));
+    EXPECT_TRUE(dialogs_.messages.empty());
+    const Outcome outcome = align();
+    EXPECT_EQ(databaseStops(), 0) << "a second run does not start beside an unfinished one";
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("não terminado")));
+    EXPECT_TRUE(outcome.buttonEnabled);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+// One alignment run in a process of its own, so that a test can end it from outside (SIGKILL) at a
+// chosen moment, as a user's logoff or a shutdown would. Usage: alignment_child HOST_FOLDER PROGRAM_FILE.
+// The boxes are recorded, not shown; the exit code is 0 once the worker has ended.
+#include "AlignmentWorker.h"
+#include "Connection.h"
+#include "RecordingDialogs.h"
+#include "TestHost.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    using namespace relogio;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: alignment_child HOST_FOLDER PROGRAM_FILE\n");
+        return 2;
+    }
+    QApplication application(argc, argv);
+    testing::RecordingDialogs dialogs;
+    platform::Host host = testing::emulatedHostWithProgramFile(argv[1], argv[2]);
+    services::setHost(&host);
+    services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
+                              QStringLiteral("postgres"), QString(), false);
+    QWidget window;
+    auto* button = new QPushButton(&window);
+    auto* timer = new QTimer(&window);
+    auto* machine = new QLabel(&window);
+    auto* database = new QLabel(&window);
+    app::TFusoHorario fuso = app::TFusoHorario::fhNenhum;
+    app::AlignmentTarget target{&host, &window, button, timer, machine, database,
+                                QString(), QStringLiteral("pgsql-9.6"), &fuso, {}};
+    app::AlignmentWorker worker(target);
+    QObject::connect(&worker, &QThread::finished, &application, &QCoreApplication::quit);
+    worker.start();
+    application.exec();
+    worker.wait();
+    std::printf("ended on %d\n", static_cast<int>(fuso));
+    return 0;
+}
