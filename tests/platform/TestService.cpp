@@ -1,6 +1,8 @@
 // A Windows service for the service-control tests, and a small program for the process tests.
 //   relogio_test_service --service NAME     runs as the service NAME: starts with check points
 //                                           1, 2, 3 and then runs until it is told to stop
+//   relogio_test_service --service NAME --no-stop   the same, but accepts no stop and ends by
+//                                           itself after ten seconds
 //   relogio_test_service --sleep MS [--touch FILE]   sleeps, then creates FILE
 //   relogio_test_service --startup          exits with a code telling how it was started: the
 //                                           window show value in the low 16 bits, 0x10000 when
@@ -16,12 +18,13 @@ namespace {
 SERVICE_STATUS_HANDLE statusHandle = nullptr;
 HANDLE stopRequested = nullptr;
 std::wstring serviceName;
+bool acceptsStop = true;
 
 void report(DWORD state, DWORD checkPoint) {
     SERVICE_STATUS status{};
     status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
     status.dwCurrentState = state;
-    status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
+    status.dwControlsAccepted = state == SERVICE_RUNNING && acceptsStop ? SERVICE_ACCEPT_STOP : 0;
     status.dwCheckPoint = checkPoint;
     status.dwWaitHint = state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING ? 1000 : 0;
     SetServiceStatus(statusHandle, &status);
@@ -45,7 +48,7 @@ void WINAPI serviceMain(DWORD, LPWSTR* argv) {
         Sleep(100);
     }
     report(SERVICE_RUNNING, 0);
-    WaitForSingleObject(stopRequested, INFINITE);
+    WaitForSingleObject(stopRequested, acceptsStop ? INFINITE : 10000);
     report(SERVICE_STOPPED, 0);
 }
 
@@ -54,6 +57,7 @@ void WINAPI serviceMain(DWORD, LPWSTR* argv) {
 int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && std::wcscmp(argv[1], L"--service") == 0) {
         serviceName = argv[2];
+        acceptsStop = !(argc >= 4 && std::wcscmp(argv[3], L"--no-stop") == 0);
         SERVICE_TABLE_ENTRYW table[] = {{serviceName.data(), serviceMain}, {nullptr, nullptr}};
         return StartServiceCtrlDispatcherW(table) ? 0 : static_cast<int>(GetLastError());
     }

@@ -25,6 +25,44 @@ TEST(Win32Host, MissingSetDynamicTimeZoneInformationCountsAsFailure) {
     EXPECT_EQ(host.errors().lastError(), static_cast<std::uint32_t>(ERROR_CALL_NOT_IMPLEMENTED));
 }
 
+// A stop that a running service does not accept is refused, and the refusal reports the service running
+// (Wine leaves the status record of this refusal unfilled).
+TEST(Win32Host, StopRefusedByTheServiceReportsItRunning) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring name = L"relogio-no-stop-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring command = L"\"" +
+                                 (std::filesystem::path(self).parent_path() / "relogio_test_service.exe").wstring() +
+                                 L"\" --service " + name + L" --no-stop";
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    ASSERT_NE(manager, nullptr);
+    SC_HANDLE created = CreateServiceW(manager, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
+                                       SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                       command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(created, nullptr) << GetLastError();
+    ASSERT_TRUE(StartServiceW(created, 0, nullptr));
+    SERVICE_STATUS raw{};
+    for (int i = 0; i < 50 && QueryServiceStatus(created, &raw) && raw.dwCurrentState != SERVICE_RUNNING; ++i)
+        Sleep(100);
+    ASSERT_EQ(raw.dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
+
+    Host host = makeWin32Host();
+    const auto service = host.services()
+                             .openManager(u"", service_access::ManagerConnect)
+                             ->openService(std::u16string(name.begin(), name.end()),
+                                           service_access::Stop | service_access::QueryStatus);
+    ASSERT_NE(service, nullptr);
+    ServiceStatus status;
+    status.currentState = 0xABAB;
+    EXPECT_FALSE(service->control(ServiceControlStop, status));
+    EXPECT_EQ(status.currentState, service_state::Running);
+
+    // The service ends by itself a few seconds later.
+    DeleteService(created);
+    CloseServiceHandle(created);
+    CloseServiceHandle(manager);
+}
+
 // The access rights of a file as a security descriptor string, or empty when they cannot be read.
 std::wstring accessRights(const std::filesystem::path& file) {
     DWORD needed = 0;

@@ -23,8 +23,14 @@ public:
     bool control(std::uint32_t code, ServiceStatus& status) override {
         SERVICE_STATUS raw{};
         const BOOL ok = ControlService(handle_.get(), code, &raw);
-        // The documented refusals for the service's state still report that state.
+        // The documented refusals for the service's state still report that state. Wine leaves the
+        // record unfilled when the service does not accept the control: the state is read again.
         const DWORD error = GetLastError();
+        if (!ok && error == ERROR_INVALID_SERVICE_CONTROL) {
+            SERVICE_STATUS now{};
+            if (QueryServiceStatus(handle_.get(), &now))
+                raw = now;
+        }
         if (ok || error == ERROR_SERVICE_NOT_ACTIVE || error == ERROR_INVALID_SERVICE_CONTROL ||
             error == ERROR_SERVICE_CANNOT_ACCEPT_CTRL)
             fromSystem(status, raw);
