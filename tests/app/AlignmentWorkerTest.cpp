@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace relogio::app {
 namespace {
 
@@ -44,6 +47,34 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideCase{"DatabaseAndRole", "database user", "", "IN DATABASE <banco> RESET timezone"},
         OverrideCase{"CommandLine", "command line", "", "-c timezone"},
         OverrideCase{"Client", "client", "", "conexão deste programa"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PrevisaoCase {
+    const char* name;
+    const char* ini;
+    bool previsao;
+};
+
+class Previsao : public ::testing::TestWithParam<PrevisaoCase> {};
+
+// The literal trial, candidate by candidate with a restart each, stays one setting away.
+TEST_P(Previsao, IsOnUnlessConfigIniTurnsItOff) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("config.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().ini);
+    file.close();
+    EXPECT_EQ(previsaoConfigurada(path), GetParam().previsao);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigIni, Previsao,
+    ::testing::Values(PrevisaoCase{"Absent", "[Comunicacao]\r\nHost=127.0.0.1\r\n", true},
+                      PrevisaoCase{"Off", "[Comunicacao]\r\nHost=x\r\n[Alinhamento]\r\nPrevisao=0\r\n", false},
+                      PrevisaoCase{"OffInOtherCase", "[alinhamento]\r\nprevisao = 0\r\n", false},
+                      PrevisaoCase{"On", "[Alinhamento]\r\nPrevisao=1\r\n", true},
+                      PrevisaoCase{"NotANumber", "[Alinhamento]\r\nPrevisao=talvez\r\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
