@@ -269,7 +269,7 @@ void TFPrincipal::tiHoraTimer(QObject*) {
 }
 
 void TFPrincipal::showDatabaseClock(bool ok, TDateTime clock) {
-    if (false)
+    if (!tiHora->isActive() || fReadAskedAt != fTimerStops)
         return;
     lbHorarioBanco->setText(ok ? QStringLiteral("Horário do banco de dados: ") +
                                      formatDateTime(QStringLiteral("hh:nn:ss"), clock)

@@ -9,6 +9,7 @@
 #include "TimeZoneCatalogue.h"
 
 #include <QPointer>
+#include <QProperty>
 #include <QString>
 #include <QThread>
 #include <QWidget>
@@ -19,6 +20,8 @@ class QLabel;
 class QTimer;
 
 namespace relogio::app {
+
+class DatabaseClockReader;
 
 /// The program's one window: the machine's and the database's clocks, the time-zone list, the new local
 /// time and the adjustment command. Building it runs the creation handler; a failure there is shown by
@@ -84,6 +87,14 @@ private:
     QString fComputador;
     bool fServidor = false;
     QString fServicoPGSQL;
+
+    // The clock tick: the database clock is read off the window's thread and shown when it comes back.
+    void showDatabaseClock(bool ok, TDateTime clock);
+    DatabaseClockReader* fLeitorBanco = nullptr;
+    QPropertyNotifier fTimerStopWatch;
+    bool fInTick = false;
+    quint64 fTimerStops = 0;  ///< stops of tiHora other than the tick's own
+    quint64 fReadAskedAt = 0; ///< fTimerStops when the read in flight was asked for
 
     // --- alignment: members declared by the adjustment command and its worker (keep this block) ---
 public:
