@@ -1,6 +1,7 @@
 // The window against the real server: the creation handler, the two layouts, the clock tick.
 #include "AppTestFixture.h"
 #include "ButtonKelo.h"
+#include "DatabaseClockReader.h"
 #include "DateTime.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
@@ -9,13 +10,20 @@
 #include "RecordingDialogs.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace relogio;
 using namespace relogio::app;
@@ -184,7 +192,17 @@ TEST_F(PrincipalWindow, WithoutComputerNameTheCaptionIsEmptyAndTheLocalManagerIs
 const QRegularExpression MicroText(QString::fromUtf8("^Horário do micro: \\d\\d:\\d\\d:\\d\\d$"));
 const QRegularExpression BancoText(QString::fromUtf8("^Horário do banco de dados: \\d\\d:\\d\\d:\\d\\d$"));
 
-TEST_F(PrincipalWindow, ATickShowsBothClocksOpensAnEndedSessionAgainAndAFailingDatabaseKeepsItsLabel) {
+const QString Indisponivel = QString::fromUtf8("Horário do banco de dados: indisponível");
+
+/// One tick, and the database clock it asked for handed back to the window.
+void tick(TFPrincipal& w) {
+    w.tiHoraTimer(w.tiHora);
+    const auto* reader = w.findChild<DatabaseClockReader*>(QStringLiteral("leitorHorarioBanco"));
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->reading(); }, 10000));
+}
+
+TEST_F(PrincipalWindow, ATickShowsBothClocksOpensAnEndedSessionAgainAndAFailingDatabaseSaysSo) {
     // A database of its own, whose sessions can be ended and refused without touching anyone else's.
     admin("drop database if exists relogio_tick");
     admin("create database relogio_tick");
@@ -193,7 +211,7 @@ TEST_F(PrincipalWindow, ATickShowsBothClocksOpensAnEndedSessionAgainAndAFailingD
         "select pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = 'relogio_tick'";
     TFPrincipal& w = open();
     ASSERT_TRUE(dialogs.messages.empty());
-    w.tiHoraTimer(w.tiHora);
+    tick(w);
     EXPECT_TRUE(MicroText.match(w.lbHorarioMicro->text()).hasMatch())
         << w.lbHorarioMicro->text().toStdString();
     ASSERT_TRUE(BancoText.match(w.lbHorarioBanco->text()).hasMatch())
@@ -204,19 +222,19 @@ TEST_F(PrincipalWindow, ATickShowsBothClocksOpensAnEndedSessionAgainAndAFailingD
     QString banco = w.lbHorarioBanco->text();
     admin(endSessions);
     QThread::msleep(1100);
-    w.tiHoraTimer(w.tiHora);
+    tick(w);
     EXPECT_TRUE(BancoText.match(w.lbHorarioBanco->text()).hasMatch())
         << w.lbHorarioBanco->text().toStdString();
     EXPECT_NE(w.lbHorarioBanco->text(), banco);
 
-    // The server ends the session and takes no new one: the tick keeps the database's label.
-    banco = w.lbHorarioBanco->text();
+    // The server ends the session and takes no new one: the label says the database clock is
+    // unavailable, not a time that has gone stale.
     const QString micro = w.lbHorarioMicro->text();
     admin("alter database relogio_tick allow_connections false");
     admin(endSessions);
     QThread::msleep(1100);
-    w.tiHoraTimer(w.tiHora);
-    EXPECT_EQ(w.lbHorarioBanco->text(), banco);
+    tick(w);
+    EXPECT_EQ(w.lbHorarioBanco->text().toStdString(), Indisponivel.toStdString());
     EXPECT_NE(w.lbHorarioMicro->text(), micro);
     EXPECT_TRUE(w.tiHora->isActive());
     EXPECT_TRUE(dialogs.messages.empty());
@@ -226,34 +244,116 @@ TEST_F(PrincipalWindow, ATickShowsBothClocksOpensAnEndedSessionAgainAndAFailingD
     admin("drop database relogio_tick");
 }
 
-TEST_F(PrincipalWindow, ASilentServerHoldsTheWindowNoLongerThanTheClockReadsBound) {
+// What the window did while its event loop ran: the longest time the loop left a 20 ms timer waiting,
+// the same for a plain thread of the process sleeping 20 ms at a time (what a busy machine alone costs),
+// and when the machine clock's label changed (ms from the start).
+struct LoopWatch {
+    qint64 longestGap = 0;
+    qint64 longestReferenceGap = 0;
+    std::vector<qint64> machineClockChanges;
+};
+
+LoopWatch watchTheLoop(const TFPrincipal& w, int milliseconds) {
+    LoopWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    QString machine = w.lbHorarioMicro->text();
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        watch.longestGap = std::max(watch.longestGap, now - last);
+        last = now;
+        if (w.lbHorarioMicro->text() != machine) {
+            machine = w.lbHorarioMicro->text();
+            watch.machineClockChanges.push_back(now);
+        }
+    });
+    std::atomic<bool> watching = true;
+    std::thread reference([&] {
+        qint64 before = clock.elapsed();
+        while (watching) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const qint64 now = clock.elapsed();
+            watch.longestReferenceGap = std::max(watch.longestReferenceGap, now - before);
+            before = now;
+        }
+    });
+    probe.start();
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    watching = false;
+    reference.join();
+    return watch;
+}
+
+TEST_F(PrincipalWindow, ASilentServerLeavesTheWindowServingAndTheMachineClockTicking) {
     relogio::testing::LatencyProxy proxy(port, 0);
     writeConfigAtPort(proxy.port());
     TFPrincipal& w = open();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
-    w.tiHoraTimer(w.tiHora);
-    const QString banco = w.lbHorarioBanco->text();
-    ASSERT_TRUE(BancoText.match(banco).hasMatch());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BancoText.match(w.lbHorarioBanco->text()).hasMatch(); }, 5000))
+        << w.lbHorarioBanco->text().toStdString();
 
     proxy.silence();
-    // The tick runs from the event loop as it does in the program; the loop must get control back
-    // within the clock read's bound (2 s), with room for a busy machine.
-    QElapsedTimer clock;
-    bool ticked = false;
-    QTimer::singleShot(0, &w, [&] {
-        w.tiHoraTimer(w.tiHora);
-        ticked = true;
-    });
-    clock.start();
-    QTest::qWaitFor([&] { return ticked; }, 10000);
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_TRUE(ticked);
-    EXPECT_LT(elapsed, 3500);
-    EXPECT_GE(elapsed, 1500); // it did wait for the server, as long as the bound
-    EXPECT_EQ(w.lbHorarioBanco->text(), banco);
+    // The ticks run from the event loop, as in the program.
+    const LoopWatch watch = watchTheLoop(w, 5000);
+    std::printf("longest wait of a 20 ms timer with the server silent: %lld ms (a plain thread's: %lld ms)\n",
+                static_cast<long long>(watch.longestGap), static_cast<long long>(watch.longestReferenceGap));
+    // Within 100 ms, but for what the machine itself held every thread back (it may be busy building).
+    EXPECT_LT(watch.longestGap, 100 + std::max<qint64>(watch.longestReferenceGap - 20, 0));
+    ASSERT_GE(watch.machineClockChanges.size(), 4u);
+    qint64 previous = 0;
+    for (const qint64 change : watch.machineClockChanges) {
+        EXPECT_LT(change - previous, 1500) << "the machine clock stood still until " << change << " ms";
+        previous = change;
+    }
     EXPECT_TRUE(MicroText.match(w.lbHorarioMicro->text()).hasMatch());
+    EXPECT_EQ(w.lbHorarioBanco->text().toStdString(), Indisponivel.toStdString());
+
+    // The server answers again: a new session, and the database clock is back.
+    proxy.speak();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return BancoText.match(w.lbHorarioBanco->text()).hasMatch(); }, 10000))
+        << w.lbHorarioBanco->text().toStdString();
     EXPECT_TRUE(w.tiHora->isActive());
     EXPECT_TRUE(dialogs.messages.empty());
 }
+
+// The alignment worker stops the tick and writes its progress into the clock labels. A database clock
+// read asked for before that must not write over them when it comes back, also when the tick has been
+// switched on again meanwhile (the parameter).
+class StoppedTick : public PrincipalWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedTick, LeavesTheLabelsToWhoeverStoppedIt) {
+    // A frozen server: what it is sent is kept and answered once it speaks again.
+    relogio::testing::LatencyProxy proxy(port, 0, relogio::testing::LatencyProxy::Silence::Hold);
+    writeConfigAtPort(proxy.port());
+    TFPrincipal& w = open();
+    ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    const auto* reader = w.findChild<DatabaseClockReader*>(QStringLiteral("leitorHorarioBanco"));
+    ASSERT_NE(reader, nullptr);
+
+    proxy.silence();
+    w.tiHoraTimer(w.tiHora);
+    ASSERT_TRUE(reader->reading());
+    const QString progress = QStringLiteral("Parando banco de dados... Aguarde");
+    w.tiHora->stop();
+    w.lbHorarioMicro->setText(progress);
+    w.lbHorarioBanco->clear();
+    if (GetParam())
+        w.tiHora->start(60000); // on again, with no tick of its own during the test
+    proxy.speak();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->reading(); }, 10000));
+    EXPECT_EQ(w.lbHorarioMicro->text().toStdString(), progress.toStdString());
+    EXPECT_EQ(w.lbHorarioBanco->text().toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoppedTick, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SwitchedOnAgain" : "StillStopped";
+                         });
 
 } // namespace
