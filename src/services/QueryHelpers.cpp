@@ -59,7 +59,8 @@ void executeSQL(const QString& sql, const QString& messagePrefix, bool reportErr
 }
 
 TDateTime databaseNow() {
-    // Read every second on the window's thread: a silent server must fail the read quickly.
+    // Read every second for the window's clock label: a silent server must fail the read quickly, so that
+    // the label says so and the connection's lock is soon free for the other users.
     std::unique_ptr<Query> query = newQuery();
     if (const DatabaseConnection* connection = query->connection())
         query->setTimeout(connection->settings().clockReadTimeout);
