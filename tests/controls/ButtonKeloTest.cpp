@@ -122,6 +122,14 @@ const ClickRequest clickRequests[] = {
          QTest::mouseRelease(t.field, Qt::LeftButton, Qt::ShiftModifier);
      },
      0},
+    // Alt is let through alone only: with a mouse button held it is no accelerator.
+    {"LeftButtonWithAltHeldElsewhere",
+     [](ButtonWindowTest& t) {
+         QTest::mousePress(t.field, Qt::LeftButton, Qt::AltModifier);
+         t.button->Click();
+         QTest::mouseRelease(t.field, Qt::LeftButton, Qt::AltModifier);
+     },
+     0},
     {"RightButtonHeldElsewhere",
      [](ButtonWindowTest& t) {
          QTest::mousePress(t.field, Qt::RightButton);
