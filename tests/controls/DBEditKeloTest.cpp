@@ -407,38 +407,43 @@ INSTANTIATE_TEST_SUITE_P(
 struct LeavingKeyCase {
     const char* name;
     Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int moves; // where the focus goes when the key is let through: +1 the next field, -1 the one before, 0 stays
 };
 
 class DBEditLeavingKeyTest : public DBEditTest, public ::testing::WithParamInterface<LeavingKeyCase> {};
 
 TEST_P(DBEditLeavingKeyTest, ARequiredBlankFieldKeepsTheFocus) {
     edit->Requerido()->setRequerido(true);
-    bool handlerRan = false;
-    edit->setOnKeyDown([&](QObject*, int&, Qt::KeyboardModifiers) { handlerRan = true; });
+    // The modifier held with the key comes first as a key of its own.
+    QList<int> seen;
+    edit->setOnKeyDown([&](QObject*, int& key, Qt::KeyboardModifiers) { seen << key; });
     typeInto(u("   "));
-    QTest::keyClick(edit, GetParam().key);
+    QTest::keyClick(edit, GetParam().key, GetParam().modifiers);
     EXPECT_EQ(messages(), QStringList{u("Campo obrigatório. Favor preencher!!!")});
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->selectedText(), u("   "));
-    EXPECT_FALSE(handlerRan) << "a refused key reaches no key-down event";
+    EXPECT_FALSE(seen.contains(GetParam().key)) << "a refused key reaches no key-down event";
 }
 
 TEST_P(DBEditLeavingKeyTest, AFieldNotRequiredLetsTheKeyThrough) {
-    bool handlerRan = false;
-    edit->setOnKeyDown([&](QObject*, int&, Qt::KeyboardModifiers) { handlerRan = true; });
+    QList<int> seen;
+    edit->setOnKeyDown([&](QObject*, int& key, Qt::KeyboardModifiers) { seen << key; });
     typeInto(QString());
-    QTest::keyClick(edit, GetParam().key);
+    QTest::keyClick(edit, GetParam().key, GetParam().modifiers);
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(handlerRan);
-    if (GetParam().key == Qt::Key_Tab) {
-        EXPECT_TRUE(after->hasFocus());
-    }
+    EXPECT_TRUE(seen.contains(GetParam().key));
+    const int moves = GetParam().moves;
+    EXPECT_EQ(QApplication::focusWidget(), moves > 0 ? after : moves < 0 ? before : edit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DBEditLeavingKeyTest,
-    ::testing::Values(LeavingKeyCase{"Tab", Qt::Key_Tab}, LeavingKeyCase{"Enter", Qt::Key_Return},
-                      LeavingKeyCase{"KeypadEnter", Qt::Key_Enter}, LeavingKeyCase{"Down", Qt::Key_Down}),
+    ::testing::Values(LeavingKeyCase{"Tab", Qt::Key_Tab, Qt::NoModifier, 1},
+                      LeavingKeyCase{"ShiftTab", Qt::Key_Backtab, Qt::ShiftModifier, -1},
+                      LeavingKeyCase{"Enter", Qt::Key_Return, Qt::NoModifier, 0},
+                      LeavingKeyCase{"KeypadEnter", Qt::Key_Enter, Qt::NoModifier, 0},
+                      LeavingKeyCase{"Down", Qt::Key_Down, Qt::NoModifier, 0}),
     [](const ::testing::TestParamInfo<LeavingKeyCase>& info) { return std::string(info.param.name); });
 
 struct CheckCase {
