@@ -168,6 +168,40 @@ TEST_F(KeloWindowTest, RequiredColoursComeAndGo) {
     EXPECT_EQ(edit->FontColor(), relogio::clWhite);
 }
 
+// A required colour written while the field is required shows at once; written while it is not, it
+// waits for the field to become required.
+struct RequiredColourCase {
+    const char* name;
+    void (TKeloEditRequerido::*write)(relogio::TColor);
+    relogio::TColor (TKeloMaskEditBase::*shown)() const;
+    friend void PrintTo(const RequiredColourCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RequiredColourTest : public KeloWindowTest, public ::testing::WithParamInterface<RequiredColourCase> {};
+
+TEST_P(RequiredColourTest, ANewRequiredColourShowsAtOnceOnARequiredField) {
+    const RequiredColourCase& c = GetParam();
+    TKeloEditRequerido* requerido = edit->Configuracoes()->Requerido();
+    edit->setColor(relogio::clWhite);
+    edit->setFontColor(relogio::clBlack);
+    const relogio::TColor before = (edit->*c.shown)();
+
+    (requerido->*c.write)(0x00123456);
+    EXPECT_EQ((edit->*c.shown)(), before) << "not required yet";
+    requerido->setRequerido(true);
+    EXPECT_EQ((edit->*c.shown)(), 0x00123456u);
+
+    (requerido->*c.write)(0x00654321);
+    EXPECT_EQ((edit->*c.shown)(), 0x00654321u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, RequiredColourTest,
+    ::testing::Values(RequiredColourCase{"Color", &TKeloEditRequerido::setColor, &TKeloMaskEditBase::Color},
+                      RequiredColourCase{"ColorFont", &TKeloEditRequerido::setColorFont,
+                                         &TKeloMaskEditBase::FontColor}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(KeloWindowTest, ARequiredFieldKeepsItsColourWhileFocused) {
     edit->setObjectName(u("edHora"));
     edit->Configuracoes()->setTipoEdit(tpHora);
