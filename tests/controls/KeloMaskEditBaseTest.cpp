@@ -43,20 +43,20 @@ struct TypingCase {
     bool selectAll;
     const char* keys;
     const char* expected;
+    int caret = -1; // where the caret stands when nothing is selected; -1: at the end
 };
 
 class TypingTest : public KeloWindowTest, public ::testing::WithParamInterface<TypingCase> {};
 
 TEST_P(TypingTest, FiltersWhatIsTyped) {
     const TypingCase& c = GetParam();
-    edit->Configuracoes()->setTipoEdit(c.kind);
-    if (c.maxLength >= 0)
-        edit->setMaxLength(c.maxLength);
-    edit->Configuracoes()->setDecimais(c.decimais);
+    makeField(c.kind, c.decimais, c.maxLength);
     edit->setText(u(c.before));
     focus(edit);
     if (c.selectAll)
         edit->selectAll();
+    else if (c.caret >= 0)
+        edit->setCursorPosition(c.caret);
     else
         edit->end(false);
     QTest::keyClicks(edit, u(c.keys));
@@ -82,8 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"PlacaFourthLetterSwallowed", tpPlaca, -1, 0, "", false, "abcd", "ABC"},
         TypingCase{"PlacaHyphenPasses", tpPlaca, -1, 0, "", false, "-", "-"},
         TypingCase{"PlacaAllSelectedStartsAgain", tpPlaca, -1, 0, "ABC-1234", true, "x", "X"},
+        // Only a selection away from the end stops the hyphen; a lone caret anywhere gets it.
+        TypingCase{"PlacaDigitWithTheCaretInsideGetsTheHyphen", tpPlaca, -1, 0, "ABC", false, "1", "ABC-1", 1},
         TypingCase{"DataFormsAsTyped", tpData, -1, 0, "", false, "25122018", "25/12/2018"},
         TypingCase{"DataSlashSwallowed", tpData, -1, 0, "", false, "2/5", "25"},
+        TypingCase{"DataDigitTypedInsideGetsNoSlash", tpData, -1, 0, "25", false, "9", "295", 1},
         TypingCase{"CompetenciaFormsAsTyped", tpCompetencia, -1, 0, "", false, "122018", "12/2018"},
         TypingCase{"CepFormsAsTyped", tpCep, -1, 0, "", false, "12345678", "12345-678"},
         TypingCase{"CepAllSelectedStartsAgain", tpCep, -1, 0, "12345", true, "6", "6"},
@@ -98,15 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"StringTakesAnythingInUpperCase", tpString, -1, 0, "", false, "a,b.1/", "A,B.1/"},
         TypingCase{"TelefoneTakesAnything", tpTelefone, -1, 0, "", false, "(11) x", "(11) X"}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
-
-TEST_F(KeloWindowTest, DigitTypedInsideADateGetsNoSlash) {
-    edit->Configuracoes()->setTipoEdit(tpData);
-    focus(edit);
-    QTest::keyClicks(edit, u("25"));
-    edit->setCursorPosition(1);
-    QTest::keyClick(edit, Qt::Key_9);
-    EXPECT_EQ(edit->text(), u("295"));
-}
 
 TEST_F(KeloWindowTest, SomenteNumerosFiltersEveryKind) {
     edit->setSomenteNumeros(true);
@@ -270,7 +264,7 @@ struct EmptyCase {
 class IsEmptyTest : public KeloWindowTest, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(IsEmptyTest, DependsOnTheKind) {
-    edit->Configuracoes()->setTipoEdit(GetParam().kind);
+    makeField(GetParam().kind);
     edit->setText(u(GetParam().text));
     EXPECT_EQ(edit->IsEmpty(), GetParam().empty) << int(GetParam().kind) << " '" << GetParam().text << "'";
 }
@@ -371,8 +365,7 @@ protected:
 
 TEST_P(PasteTest, RewritesTheClipboardForTheKind) {
     const PasteCase& c = GetParam();
-    edit->Configuracoes()->setTipoEdit(c.kind);
-    edit->setMaxLength(c.maxLength);
+    makeField(c.kind, 0, c.maxLength);
     focus(edit);
     for (PasteWay way : {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::ContextMenu}) {
         SCOPED_TRACE(int(way));
@@ -460,8 +453,7 @@ class PasteLeaveTest : public KeloWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(PasteLeaveTest, ShowsThePastedValueWhole) {
     const PasteLeaveCase& c = GetParam();
-    edit->Configuracoes()->setTipoEdit(c.kind);
-    edit->Configuracoes()->setDecimais(c.decimais);
+    makeField(c.kind, c.decimais);
     focus(edit);
     QGuiApplication::clipboard()->setText(u(c.clipboard));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
@@ -563,9 +555,7 @@ class EnterTest : public KeloWindowTest, public ::testing::WithParamInterface<En
 
 TEST_P(EnterTest, ReachesTheLineEditAfterValidating) {
     const EnterCase& c = GetParam();
-    edit->Configuracoes()->setTipoEdit(c.kind);
-    if (c.maxLength >= 0)
-        edit->setMaxLength(c.maxLength);
+    makeField(c.kind, 0, c.maxLength);
     QSignalSpy returned(edit, &QLineEdit::returnPressed);
     QSignalSpy finished(edit, &QLineEdit::editingFinished);
     focus(edit);
@@ -637,8 +627,7 @@ class AsStringTest : public KeloWindowTest, public ::testing::WithParamInterface
 
 TEST_P(AsStringTest, WritesTheKindsNormalForm) {
     const AsStringCase& c = GetParam();
-    edit->Configuracoes()->setTipoEdit(c.kind);
-    edit->Configuracoes()->setDecimais(c.decimais);
+    makeField(c.kind, c.decimais);
     edit->setText(u("anterior"));
     edit->setAsString(u(c.value));
     EXPECT_EQ(edit->text(), u(c.text));
@@ -684,8 +673,7 @@ class RefusalTest : public KeloWindowTest, public ::testing::WithParamInterface<
 
 TEST_P(RefusalTest, RaisesAndKeepsTheText) {
     const RefusalCase& c = GetParam();
-    edit->Configuracoes()->setTipoEdit(c.kind);
-    edit->setMaxLength(50);
+    makeField(c.kind, 0, 50);
     edit->setText(u("ANTERIOR"));
     EXPECT_EQ(errorOf([&] { edit->setAsString(u(c.value)); }), u(c.message));
     EXPECT_EQ(edit->text(), u("ANTERIOR"));

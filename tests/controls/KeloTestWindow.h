@@ -39,6 +39,14 @@ protected:
     /// Moves the focus out of the edit.
     void leave() { focus(other); }
 
+    /// Makes the edit a field of `kind` with `decimais` places and, unless -1, a length of `maxLength`.
+    void makeField(TKeloTipoEdit kind, int decimais = 0, int maxLength = -1) {
+        edit->Configuracoes()->setTipoEdit(kind);
+        if (maxLength >= 0)
+            edit->setMaxLength(maxLength);
+        edit->Configuracoes()->setDecimais(decimais);
+    }
+
     /// The texts of the recorded message boxes.
     QStringList messages() const {
         QStringList texts;
