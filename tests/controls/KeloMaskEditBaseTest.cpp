@@ -820,18 +820,26 @@ TEST_F(KeloWindowTest, AutomaticWidthCountsTheFormattersSeparators) {
     EXPECT_GT(fifty->width(), before);
 }
 
-// A field filled to its length, laid out as it shows after leaving, with the widest letter where the
-// kind takes letters.
+// Each kind's length and alignment, and a field filled to that length, laid out as it shows after
+// leaving, with the widest letter where the kind takes letters.
 struct WidthCase {
     const char* name;
     TKeloTipoEdit kind;
+    int maxLength;
+    bool right; // right-aligned, else left
     const char* text;
 };
 
 class WidthTest : public KeloWindowTest, public ::testing::WithParamInterface<WidthCase> {};
 
-TEST_P(WidthTest, AFieldFilledToItsLengthShowsEveryCharacterInEveryStyle) {
+TEST_P(WidthTest, TheKindBringsItsLengthAlignmentAndAWidthThatShowsAFullField) {
     const WidthCase& c = GetParam();
+    // From another kind: the same kind again changes nothing, and a new edit is a string field already.
+    edit->Configuracoes()->setTipoEdit(c.kind == tpCodigo ? tpString : tpCodigo);
+    edit->Configuracoes()->setTipoEdit(c.kind);
+    EXPECT_EQ(edit->MaxLength(), c.maxLength);
+    EXPECT_EQ(edit->Configuracoes()->EditAlign(), c.right ? eaRight : eaLeft);
+    EXPECT_EQ(bool(edit->alignment() & Qt::AlignRight), c.right);
     for (const QString& name : QStyleFactory::keys()) {
         SCOPED_TRACE(name.toStdString());
         std::unique_ptr<QStyle> style(QStyleFactory::create(name));
@@ -852,14 +860,17 @@ TEST_P(WidthTest, AFieldFilledToItsLengthShowsEveryCharacterInEveryStyle) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, WidthTest,
     ::testing::Values(
-        WidthCase{"Codigo", tpCodigo, "9999999999"}, WidthCase{"CpfCnpj", tpCpfCnpj, "WW.WWW.WWW/WWWW-00"},
-        WidthCase{"Cep", tpCep, "00000-000"}, WidthCase{"Data", tpData, "25/12/2018"},
-        WidthCase{"Placa", tpPlaca, "WWW-0000"},
-        WidthCase{"String", tpString, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
-        WidthCase{"Telefone", tpTelefone, "(11)98765-4321"}, WidthCase{"Valor", tpValor, "9999999999999,99"},
-        WidthCase{"Competencia", tpCompetencia, "12/2018"},
-        WidthCase{"ChaveNFe", tpChaveNFe, "520604WWWWWWWWWWWW35550120000007800267301612"},
-        WidthCase{"Hora", tpHora, "23:59"}, WidthCase{"DataHora", tpDataHora, "25/12/2018 23:59"}),
+        WidthCase{"Codigo", tpCodigo, 10, true, "9999999999"},
+        WidthCase{"CpfCnpj", tpCpfCnpj, 14, false, "WW.WWW.WWW/WWWW-00"},
+        WidthCase{"Cep", tpCep, 9, false, "00000-000"}, WidthCase{"Data", tpData, 10, false, "25/12/2018"},
+        WidthCase{"Placa", tpPlaca, 8, false, "WWW-0000"},
+        WidthCase{"String", tpString, 50, false, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+        WidthCase{"Telefone", tpTelefone, 13, false, "(11)98765-4321"},
+        WidthCase{"Valor", tpValor, 16, true, "9999999999999,99"},
+        WidthCase{"Competencia", tpCompetencia, 7, false, "12/2018"},
+        WidthCase{"ChaveNFe", tpChaveNFe, 44, false, "520604WWWWWWWWWWWW35550120000007800267301612"},
+        WidthCase{"Hora", tpHora, 5, false, "23:59"},
+        WidthCase{"DataHora", tpDataHora, 16, false, "25/12/2018 23:59"}),
     [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
 class ThrowingPart : public QWidget {

@@ -6,6 +6,7 @@
 
 #include <QMetaEnum>
 
+#include <string_view>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -29,43 +30,24 @@ TEST(KeloTypes, KindsKeepTheirOrdinalsAndNamesForPropertyAccess) {
     EXPECT_EQ(QMetaEnum::fromType<TKeloEditAlign>().keyToValue("eaCenter"), 3);
 }
 
-TEST(KeloTypes, DefaultsPerKind) {
-    struct Row {
-        TKeloTipoEdit kind;
-        int maxLength;
-        TKeloEditAlign align;
-        int extra;
-    };
-    const Row rows[] = {
-        {tpCodigo, 10, eaRight, 0},  {tpCpfCnpj, 14, eaLeft, 4}, {tpCep, 9, eaLeft, 0},
-        {tpData, 10, eaLeft, 0},     {tpPlaca, 8, eaLeft, 0},    {tpString, 50, eaLeft, 0},
-        {tpTelefone, 13, eaLeft, 3}, {tpValor, 16, eaRight, 0},  {tpCompetencia, 7, eaLeft, 0},
-        {tpChaveNFe, 44, eaLeft, 0}, {tpHora, 5, eaLeft, 0},     {tpDataHora, 16, eaLeft, 0},
-    };
-    for (const Row& row : rows) {
-        const FieldKindDefaults& d = fieldKindDefaults(row.kind);
-        EXPECT_EQ(d.maxLength, row.maxLength) << int(row.kind);
-        EXPECT_EQ(d.editAlign, row.align) << int(row.kind);
-        EXPECT_EQ(d.extraWidthChars, row.extra) << int(row.kind);
-    }
-}
-
 // ---- blank test and character filters -------------------------------------------------------------
 
 struct BlankCase {
-    const char* text;
+    std::string_view text; // UTF-8, NUL included
     bool blank;
 };
 
 class TextoVazioTest : public ::testing::TestWithParam<BlankCase> {};
 
 TEST_P(TextoVazioTest, BlankMeansOnlyCodesUpTo32) {
-    EXPECT_EQ(TextoVazio(u(GetParam().text)), GetParam().blank);
+    const std::string_view text = GetParam().text;
+    EXPECT_EQ(TextoVazio(QString::fromUtf8(text.data(), qsizetype(text.size()))), GetParam().blank);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextoVazioTest,
                          ::testing::Values(BlankCase{"", true}, BlankCase{"   ", true},
                                            BlankCase{"\t\r\n\t", true}, BlankCase{"\x1f \x01", true},
+                                           BlankCase{std::string_view("\0\x1f ", 3), true},
                                            BlankCase{"0", false}, BlankCase{"(  )     - ", false},
                                            BlankCase{"  a  ", false},
                                            BlankCase{"\xc2\xa0", false})); // a no-break space is code 160

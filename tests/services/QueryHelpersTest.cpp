@@ -257,15 +257,6 @@ TEST_F(QueryHelpers, ExecuteSqlRunsSeveralStatementsAndSkipsBlankText) {
     }
 }
 
-TEST(IsBlank, IsTrueForBlanksAndControlCharactersOnly) {
-    EXPECT_TRUE(isBlank(""));
-    EXPECT_TRUE(isBlank("   "));
-    EXPECT_TRUE(isBlank("\t\r\n\t"));
-    EXPECT_TRUE(isBlank(QString(QChar(0)) + QChar(31) + QChar(32)));
-    EXPECT_FALSE(isBlank(" a "));
-    EXPECT_FALSE(isBlank(QString(QChar(0xA0)))); // a no-break space is above 32
-}
-
 TEST(MessageHelpers, ShowMessageOnTopBringsToFrontThenShows) {
     relogio::testing::RecordingDialogs dialogs;
     showMessageOnTop("Aviso");
