@@ -34,6 +34,22 @@ TEST_F(Ini, NamesWithoutCaseValuesTrimmedAndUnquotedFirstKeyWins) {
     EXPECT_EQ(ini.readString("Nenhuma", "Host", "padrao"), "padrao");
 }
 
+// A value loses its quotes only when the same quotation mark opens and closes it.
+TEST_F(Ini, QuotesGoOnlyInMatchingPairs) {
+    const struct {
+        const char* value;
+        const char* read;
+    } cases[] = {
+        {"\"base\"", "base"},   {"'base'", "base"},      {"\"base'", "\"base'"}, {"'base\"", "'base\""},
+        {"\"\"", ""},           {"''", ""},              {"'\"", "'\""},          {"\"", "\""},
+        {"\"a\" \"b\"", "a\" \"b"}, {"b\"a\"", "b\"a\""},
+    };
+    for (const auto& c : cases) {
+        const IniFile ini = load(QByteArray("[S]\r\nK=") + c.value + "\r\n");
+        EXPECT_EQ(ini.value("S", "K"), QString::fromUtf8(c.read)) << c.value;
+    }
+}
+
 TEST_F(Ini, AnsiAndUtf8FilesAreBothRead) {
     EXPECT_EQ(load("[S]\nK=Hor\xE1rio\n").value("S", "K"), QString::fromUtf8("Horário"));
     EXPECT_EQ(load("\xEF\xBB\xBF[S]\nK=Hor\xC3\xA1rio\n").value("S", "K"), QString::fromUtf8("Horário"));
