@@ -7,6 +7,7 @@
 #include "RegistryStore.h"
 #include "RegistryTree.h"
 #include "ServiceManager.h"
+#include "Shell.h"
 #include "TestFiles.h"
 #include "Text.h"
 
@@ -71,6 +72,38 @@ ServiceStatus settled(ServiceHandle& service) {
 std::chrono::milliseconds since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 }
+
+// --- command lines ---------------------------------------------------------------------------------
+
+// A command line splits into words as the C runtime splits it: backslashes are literal except before a
+// quotation mark, where each pair of them becomes one and an odd one left over makes the mark literal.
+struct CommandLineCase {
+    const char* name;
+    std::u16string_view line;
+    std::vector<std::u16string> words;
+    friend void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, SplitsIntoTheWordsTheProgramGets) {
+    EXPECT_EQ(splitCommandLine(GetParam().line), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"BlanksSeparate", u"  reg\tadd  x ", {u"reg", u"add", u"x"}},
+        CommandLineCase{"QuotesHoldBlanks", u"\"C:\\Program Files\\reg.bat\" /f",
+                        {u"C:\\Program Files\\reg.bat", u"/f"}},
+        CommandLineCase{"BackslashesAloneAreLiteral", u"C:\\dir\\\\file", {u"C:\\dir\\\\file"}},
+        CommandLineCase{"OneBackslashMakesTheQuoteLiteral", u"a\\\"b", {u"a\"b"}},
+        CommandLineCase{"TwoBackslashesBeforeAQuoteBecomeOne", u"\"C:\\dir\\\\\" next",
+                        {u"C:\\dir\\", u"next"}},
+        CommandLineCase{"ThreeBeforeAQuoteBecomeOneAndTheQuote", u"a\\\\\\\"b", {u"a\\\"b"}},
+        CommandLineCase{"FourBeforeAQuoteBecomeTwo", u"\"a\\\\\\\\\" b", {u"a\\\\", u"b"}},
+        CommandLineCase{"TwoQuotesInsideQuotesAreOne", u"\"a\"\"b\"", {u"a\"b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- registry.reg ----------------------------------------------------------------------------------
 
