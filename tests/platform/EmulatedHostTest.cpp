@@ -555,6 +555,41 @@ TEST_F(EmulatedHostTest, ServicePassesThroughPendingStates) {
     EXPECT_EQ(settled(*service).currentState, service_state::Stopped);
 }
 
+// A stop asked while the state command tells the service is on its way is refused as the service manager
+// refuses it, and its command does not run.
+struct StopRefusalCase {
+    const char* name;
+    const char* state;
+    std::uint32_t error;
+    std::uint32_t reported;
+    friend void PrintTo(const StopRefusalCase& c, std::ostream* out) { *out << c.state; }
+};
+
+class StopRefusalTest : public EmulatedHostTest, public ::testing::WithParamInterface<StopRefusalCase> {};
+
+TEST_P(StopRefusalTest, TheStopCommandDoesNotRun) {
+    const auto ran = folder_ / "stop ran";
+    writeHostFile("services.ini", std::string("[svc]\nstop=touch '") + ran.string() + "'\nstate=echo " +
+                                      GetParam().state + "\n");
+    Host host = makeHost();
+    auto manager = host.services().openManager(u"", service_access::ManagerConnect);
+    auto service = manager->openService(u"svc", service_access::Stop | service_access::QueryStatus);
+    ASSERT_NE(service, nullptr);
+    ServiceStatus status;
+    EXPECT_FALSE(service->control(ServiceControlStop, status));
+    EXPECT_EQ(host.errors().lastError(), GetParam().error);
+    EXPECT_EQ(status.currentState, GetParam().reported) << "a refused stop still tells the state";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(ran));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, StopRefusalTest,
+    ::testing::Values(StopRefusalCase{"Starting", "START_PENDING 2", 1061, service_state::StartPending},
+                      StopRefusalCase{"Stopping", "STOP_PENDING 2", 1061, service_state::StopPending},
+                      StopRefusalCase{"Stopped", "STOPPED", 1062, service_state::Stopped}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FailedRequestCase {
     const char* name;
     bool start;
