@@ -1,5 +1,6 @@
 // One alignment run in a process of its own, so that a test can end it from outside (SIGKILL) at a
-// chosen moment, as a user's logoff or a shutdown would. Usage: alignment_child HOST_FOLDER PROGRAM_FILE.
+// chosen moment, as a user's logoff or a shutdown would, and bench/alignment can time whole runs.
+// Usage: alignment_child HOST_FOLDER PROGRAM_FILE; config.ini beside PROGRAM_FILE as the program reads it.
 // The boxes are recorded, not shown; the exit code is 0 once the worker has ended.
 #include "AlignmentWorker.h"
 #include "Connection.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     app::TFusoHorario fuso = app::TFusoHorario::fhNenhum;
     app::AlignmentTarget target{&host, &window, button, timer, machine, database,
                                 QString(), QStringLiteral("pgsql-9.6"), &fuso, {}};
+    target.previsao = app::previsaoConfigurada(services::defaultConfigFile());
     app::AlignmentWorker worker(target);
     QObject::connect(&worker, &QThread::finished, &application, &QCoreApplication::quit);
     worker.start();
