@@ -40,16 +40,24 @@ void TFPrincipal::btAjustaHorarioClick() {
     if (oThread && oThread->isRunning())
         return;
 
-    // 1. The registry script, run hidden and waited for; its outcome is not looked at.
-    const std::u16string script = services::applicationFolder(fHost) + u"reg.bat";
-    const QByteArray text = registryScript();
-    if (!fHost.files().replaceFile(script, text.toStdString()))
+    // 1. The registry script, run hidden and waited for. It goes to the temporary folder, not the
+    // program's: cmd would expand a %NAME% in the program folder's name and not find the script. One
+    // that did not run leaves daylight saving and time synchronisation on: the command goes on, saying so.
+    using ScriptOutcome = services::BatchScriptRun::Outcome;
+    const services::BatchScriptRun script = services::runBatchScript(
+        fHost, registryScript().toStdString(), u"reg.bat", [] { QCoreApplication::processEvents(); });
+    const QString scriptPath = QString::fromStdU16String(script.path);
+    if (script.outcome == ScriptOutcome::NotWritten)
         throw Error(QStringLiteral("%1: %2").arg(
-            QString::fromStdU16String(script),
-            QString::fromStdU16String(fHost.errors().errorText(fHost.errors().lastError()))));
-    services::runProcess(fHost, services::quotedCommandLine(script), platform::ShowHidden, true,
-                         [] { QCoreApplication::processEvents(); });
-    fHost.files().deleteFile(script);
+            scriptPath, QString::fromStdU16String(fHost.errors().errorText(script.code))));
+    const QString scriptNotRun =
+        QStringLiteral("O script do registro não foi executado (%1): o ajuste automático do horário de "
+                       "verão e a sincronização do relógio podem continuar ativos.");
+    if (script.outcome == ScriptOutcome::NotRun)
+        lbHorarioMicro->setText(
+            scriptNotRun.arg(QStringLiteral("o caminho \"%1\" contém \"%\"").arg(scriptPath)));
+    else if (script.code != 0)
+        lbHorarioMicro->setText(scriptNotRun.arg(QStringLiteral("código %1").arg(script.code)));
 
     // 2. and 3. The chosen zone, read whole from the registry.
     const int index = cbFusoHorario->currentIndex();

@@ -35,6 +35,9 @@ public:
     virtual std::optional<std::u16string> shortPathName(const std::u16string& path) = 0;
     /// The path delimiter of this system.
     virtual char16_t delimiter() = 0;
+    /// The system's folder for this user's temporary files (GetTempPathW), ending in the delimiter; empty,
+    /// with the last error set, when the system cannot tell.
+    virtual std::u16string temporaryFolder() = 0;
 };
 
 /// Pausing the calling thread; tests hand in one that does not wait.

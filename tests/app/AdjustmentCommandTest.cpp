@@ -36,12 +36,15 @@ public:
         paths << path;
         QFile file(path);
         scripts << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        if (creationError)
+            return {nullptr, *creationError};
         return base_.processes().create(commandLine, show, flags);
     }
     std::uint32_t currentProcessId() override { return base_.processes().currentProcessId(); }
     bool processRunning(std::uint32_t id) override { return base_.processes().processRunning(id); }
     QStringList paths;
     QList<QByteArray> scripts;
+    std::optional<std::uint32_t> creationError; ///< what every creation fails with, if anything
 
 private:
     platform::Host& base_;
@@ -109,7 +112,9 @@ TEST_F(AdjustmentCommand, OnAWorkstationInstallsTheZoneAndTheClockAndSaysNothing
 
     ASSERT_EQ(recorder->scripts.size(), 1);
     EXPECT_EQ(recorder->scripts[0], registryScript()) << "the seven lines, as they were run";
-    EXPECT_TRUE(recorder->paths[0].endsWith(QStringLiteral("/reg.bat")));
+    EXPECT_TRUE(recorder->paths[0].startsWith(QString::fromStdU16String(host_->paths().temporaryFolder())))
+        << "never in the program's folder, whose name cmd could change";
+    EXPECT_TRUE(recorder->paths[0].endsWith(QStringLiteral("-reg.bat")));
     EXPECT_FALSE(QFile::exists(recorder->paths[0])) << "the script is deleted";
     const auto servers =
         host_->registry().openKey(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers");
@@ -162,6 +167,23 @@ INSTANTIATE_TEST_SUITE_P(Versions, AdjustmentPrivileges,
                          ::testing::Values(VersionCase{"Windows5", 5, true},
                                            VersionCase{"Windows6", 6, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A script that did not run leaves daylight saving and time synchronisation on: the command still
+// installs the zone and the clock, and says so.
+TEST_F(AdjustmentCommand, AScriptThatDidNotRunIsReportedAndTheCommandGoesOn) {
+    writeClockIni("[TimeZone]\nStandardName=Berlin Std\nBias=-60\n");
+    TFPrincipal& w = open();
+    recorder->creationError = 9009;
+    choose(w, "(UTC-03:00) Brasilia", QTime(22, 0));
+    w.btAjustaHorarioClick();
+
+    EXPECT_EQ(w.lbHorarioMicro->text(),
+              QStringLiteral("O script do registro não foi executado (código 9009): o ajuste automático do "
+                             "horário de verão e a sincronização do relógio podem continuar ativos."));
+    EXPECT_EQ(host_->clock().dynamicTimeZoneInformation().bias, 180);
+    EXPECT_EQ(utcNow().hour, 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
 
 TEST_F(AdjustmentCommand, AZoneWhoseKeyCannotBeOpenedInstallsNothing) {
     writeClockIni("[TimeZone]\nStandardName=Brasilia Std\nBias=180\n");

@@ -50,6 +50,7 @@ inline platform::Host emulatedHostWithProgramFile(const std::filesystem::path& f
             return base_->paths().shortPathName(path);
         }
         char16_t delimiter() override { return base_->paths().delimiter(); }
+        std::u16string temporaryFolder() override { return base_->paths().temporaryFolder(); }
 
     private:
         std::shared_ptr<platform::Host> base_;

@@ -80,6 +80,17 @@ public:
     }
 
     char16_t delimiter() override { return u'/'; }
+
+    // TMPDIR's folder, as the C library's own temporary files use it.
+    std::u16string temporaryFolder() override {
+        std::error_code error;
+        std::u16string folder = fromUtf8(std::filesystem::temp_directory_path(error).string());
+        if (error || folder.empty())
+            folder = u"/tmp";
+        if (folder.back() != u'/')
+            folder += u'/';
+        return folder;
+    }
 };
 
 class RealSleeper : public Sleeper {

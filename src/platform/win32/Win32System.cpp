@@ -76,6 +76,15 @@ public:
     }
 
     char16_t delimiter() override { return u'\\'; }
+
+    std::u16string temporaryFolder() override {
+        // MAX_PATH + 1 is the longest answer the function gives.
+        wchar_t folder[MAX_PATH + 1];
+        const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+        if (length == 0 || length > MAX_PATH)
+            return {};
+        return fromWide(folder, length);
+    }
 };
 
 class Win32Sleeper : public Sleeper {

@@ -29,4 +29,31 @@ std::u16string quotedCommandLine(const std::u16string& path) {
     return u"\"" + path + u"\"";
 }
 
+BatchScriptRun runBatchScript(Host& host, const std::string& bytes, const std::u16string& name,
+                              const std::function<void()>& handlePendingMessages) {
+    BatchScriptRun run;
+    // The process's identifier keeps two programs running at once from sharing the file.
+    const std::string id = std::to_string(host.processes().currentProcessId());
+    const std::u16string folder = host.paths().temporaryFolder();
+    if (folder.empty()) {
+        run.outcome = BatchScriptRun::Outcome::NotWritten;
+        run.code = host.errors().lastError();
+        return run;
+    }
+    run.path = folder + u"relogio-" + std::u16string(id.begin(), id.end()) + u"-" + name;
+    if (run.path.find(u'%') != std::u16string::npos) {
+        run.outcome = BatchScriptRun::Outcome::NotRun;
+        return run;
+    }
+    if (!host.files().replaceFile(run.path, bytes)) {
+        run.outcome = BatchScriptRun::Outcome::NotWritten;
+        run.code = host.errors().lastError();
+        return run;
+    }
+    run.outcome = BatchScriptRun::Outcome::Ran;
+    run.code = runProcess(host, quotedCommandLine(run.path), ShowHidden, true, handlePendingMessages);
+    host.files().deleteFile(run.path);
+    return run;
+}
+
 } // namespace relogio::services

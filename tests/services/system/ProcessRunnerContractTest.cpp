@@ -2,6 +2,7 @@
 #include "HostContract.h"
 #include "ProcessRunner.h"
 #include "TestFiles.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,73 @@ TEST_F(ProcessRunnerContract, RegistryScriptRunsAndItsValuesReadBack) {
     EXPECT_EQ(servers->readString(u"0"), u"0");
     EXPECT_EQ(servers->readString(u""), u"0");
     EXPECT_EQ(servers->subkeyNames().size(), 0u);
+}
+
+// The host as the backend makes it, but with the program file and the temporary folder given.
+class FoldersGiven : public Paths {
+public:
+    FoldersGiven(Host& base, std::u16string programFile, std::u16string temporary)
+        : base_(base), programFile_(std::move(programFile)), temporary_(std::move(temporary)) {}
+    std::u16string programFilePath() override { return programFile_; }
+    std::optional<std::u16string> shortPathName(const std::u16string& path) override {
+        return base_.paths().shortPathName(path);
+    }
+    char16_t delimiter() override { return base_.paths().delimiter(); }
+    std::u16string temporaryFolder() override { return temporary_; }
+
+private:
+    Host& base_;
+    std::u16string programFile_;
+    std::u16string temporary_;
+};
+
+Host withFolders(Host& base, const std::filesystem::path& programFile, const std::u16string& temporary) {
+    auto borrowed = [](auto& part) {
+        return std::shared_ptr<std::remove_reference_t<decltype(part)>>(std::shared_ptr<void>(), &part);
+    };
+    return Host({borrowed(base.registry()), borrowed(base.clock()), borrowed(base.services()),
+                 borrowed(base.processes()), borrowed(base.privileges()), borrowed(base.errors()),
+                 borrowed(base.environment()),
+                 std::make_shared<FoldersGiven>(base, programFile.u16string(), temporary),
+                 borrowed(base.sleeper()), borrowed(base.files())});
+}
+
+// cmd expands %OS% in a script's path ("p%OS%q" gives 9009 under Wine): the script runs from the
+// temporary folder whatever the program's folder is called.
+TEST_F(ProcessRunnerContract, ABatchScriptRunsWhenTheProgramsFolderHoldsAPercentName) {
+    const auto programFolder = scratch() / "p%OS%q";
+    std::filesystem::create_directory(programFolder);
+    Host h = withFolders(host(), programFolder / "relogio.exe", host().paths().temporaryFolder());
+    bool handled = false;
+    const BatchScriptRun run = runBatchScript(h, RegistryScript, u"reg.bat", [&] { handled = true; });
+    EXPECT_EQ(run.outcome, BatchScriptRun::Outcome::Ran);
+    EXPECT_EQ(run.code, 0u);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(run.path.rfind(host().paths().temporaryFolder(), 0), 0u) << toUtf8(run.path);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(run.path))) << "the script is deleted";
+    const auto servers =
+        host().registry().openKey(u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers");
+    ASSERT_NE(servers, nullptr) << "the script ran";
+    EXPECT_EQ(servers->readString(u""), u"0");
+}
+
+// Should the temporary folder hold a "%" too, nothing is written or run under a path cmd would change.
+TEST_F(ProcessRunnerContract, ABatchScriptIsNotRunFromATemporaryFolderHoldingAPercent) {
+    const auto temporary = scratch() / "t%OS%u";
+    std::filesystem::create_directory(temporary);
+    Host h =
+        withFolders(host(), scratch() / "relogio.exe", temporary.u16string() + host().paths().delimiter());
+    const BatchScriptRun run = runBatchScript(h, "exit 1\r\n", u"reg.bat");
+    EXPECT_EQ(run.outcome, BatchScriptRun::Outcome::NotRun);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+TEST_F(ProcessRunnerContract, AnUnwritableBatchScriptGivesTheSystemsError) {
+    Host h = withFolders(host(), scratch() / "relogio.exe",
+                         (scratch() / "missing").u16string() + host().paths().delimiter());
+    const BatchScriptRun run = runBatchScript(h, "exit 1\r\n", u"reg.bat");
+    EXPECT_EQ(run.outcome, BatchScriptRun::Outcome::NotWritten);
+    EXPECT_EQ(run.code, 3u) << "path not found";
 }
 
 TEST_F(ProcessRunnerContract, FailingScriptGivesItsExitCode) {
