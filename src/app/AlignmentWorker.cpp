@@ -374,7 +374,9 @@ void AlignmentWorker::beginJournal() {
     journal.service = t_.service;
     journal.computer = t_.computer;
     journal.originalLine = ServerConfigText(original_).timezoneLine();
-    journal.moment = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const platform::SystemTime utc = t_.host->clock().systemTime();
+    journal.moment = QDateTime(QDate(utc.year, utc.month, utc.day), QTime(utc.hour, utc.minute, utc.second), Qt::UTC)
+                         .toString(Qt::ISODate);
     journal.process = t_.host->processes().currentProcessId();
     const QByteArray text = journal.text();
     handOver([this, text] {
