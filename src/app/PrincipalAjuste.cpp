@@ -40,6 +40,11 @@ void TFPrincipal::btAjustaHorarioClick() {
     if (oThread && oThread->isRunning())
         return;
 
+    // An empty list has no zone to install: say why before anything is changed.
+    if (cbFusoHorario->count() == 0)
+        throw Error(QStringLiteral("A lista de fusos horários está vazia: o registro do Windows não listou "
+                                   "nenhum fuso horário utilizável. Nada foi alterado."));
+
     // 1. The registry script, run hidden and waited for. It goes to the temporary folder, not the
     // program's: cmd would expand a %NAME% in the program folder's name and not find the script. One
     // that did not run leaves daylight saving and time synchronisation on: the command goes on, saying so.

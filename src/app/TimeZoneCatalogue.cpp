@@ -1,6 +1,7 @@
 #include "TimeZoneCatalogue.h"
 
 #include "Connection.h"
+#include "Dialogs.h"
 #include "Error.h"
 #include "PlatformCall.h"
 
@@ -29,9 +30,18 @@ struct ZoneRow {
     QString keyName;
 };
 
+struct RegistryZones {
+    bool listFound = false;
+    std::vector<ZoneRow> rows;
+    QStringList malformed; ///< the zones left out for a value of the wrong type or size, with the fault
+};
+
 // The zones as the registry lists them, the obsolete ones left out. Each zone is read from the path its
-// name was listed under, and a zone without "TZI" gets bias 0, never another zone's.
-std::vector<ZoneRow> readZones(platform::Registry& registry) {
+// name was listed under, and a zone without "TZI" gets bias 0, never another zone's. One zone with a value
+// of the wrong type or size (a 45-byte or text "TZI", a text "IsObsolete") is left out alone: the
+// others are still worth choosing from.
+RegistryZones readZones(platform::Registry& registry) {
+    RegistryZones zones;
     QString listPath = TimeZonesKey;
     std::unique_ptr<platform::RegistryKey> key = registry.openKey(u16(listPath));
     if (!key) {
@@ -39,25 +49,41 @@ std::vector<ZoneRow> readZones(platform::Registry& registry) {
         key = registry.openKey(u16(listPath));
     }
     std::vector<std::u16string> names;
+    zones.listFound = key != nullptr;
     if (key)
         names = key->subkeyNames();
 
-    std::vector<ZoneRow> rows;
     for (const std::u16string& name : names) {
         key = registry.openKey(u16(listPath + u'\\') + name);
         TPartialTZI tzi;
         ZoneRow row{0, QString(), QString(), fromU16(name)};
         if (key) {
-            if (key->hasValue(u"IsObsolete") && key->readInteger(u"IsObsolete") != 0)
+            try {
+                if (key->hasValue(u"IsObsolete") && key->readInteger(u"IsObsolete") != 0)
+                    continue;
+                key->readBinary(u"TZI", &tzi, sizeof tzi);
+                row.display = fromU16(key->readString(u"Display"));
+                row.std = fromU16(key->readString(u"Std"));
+            } catch (const platform::InvalidDataType& error) {
+                zones.malformed << QStringLiteral("\"%1\" (%2)").arg(row.keyName, fromU16(error.text()));
                 continue;
-            key->readBinary(u"TZI", &tzi, sizeof tzi);
-            row.display = fromU16(key->readString(u"Display"));
-            row.std = fromU16(key->readString(u"Std"));
+            }
         }
         row.bias = tzi.Bias;
-        rows.push_back(std::move(row));
+        zones.rows.push_back(std::move(row));
     }
-    return rows;
+    return zones;
+}
+
+// The zones left out, named once each in one text; a registry with many such zones names the first few.
+QString malformedZonesText(const QStringList& malformed) {
+    constexpr int Named = 5;
+    QString text = QStringLiteral("Fusos horários do registro do Windows deixados fora da lista por dados "
+                                  "inválidos: %1")
+                       .arg(malformed.mid(0, Named).join(QStringLiteral("; ")));
+    if (malformed.size() > Named)
+        text += QStringLiteral("; e mais %1").arg(malformed.size() - Named);
+    return text + u'.';
 }
 
 // The standard-time name the system reports for its zone: the text up to the first NUL.
@@ -104,7 +130,20 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
     if (!query.connection())
         throw Error(QStringLiteral("Sem conexão com o banco de dados."));
 
-    const std::vector<ZoneRow> zones = services::callPlatform([&] { return readZones(host.registry()); });
+    const RegistryZones registryZones = services::callPlatform([&] { return readZones(host.registry()); });
+    const std::vector<ZoneRow>& zones = registryZones.rows;
+    // Without zones there is nothing to choose from: the command could not run, and the user is told why
+    // now rather than by an index out of bounds later.
+    if (zones.empty()) {
+        QString text = registryZones.listFound
+                           ? QStringLiteral("O registro do Windows não lista nenhum fuso horário utilizável.")
+                           : QStringLiteral("O registro do Windows não tem a lista de fusos horários "
+                                            "(HKEY_LOCAL_MACHINE\\%1).")
+                                 .arg(TimeZonesKey);
+        if (!registryZones.malformed.isEmpty())
+            text += u' ' + malformedZonesText(registryZones.malformed);
+        throw Error(text);
+    }
 
     // The Part's statements, all in one pipeline: one round trip instead of one per zone. The insert is
     // the unnamed prepared statement, so a second fill on the same connection prepares it anew.
@@ -133,13 +172,15 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
     }
 
     const QString current = currentStandardName(host);
-    for (int i = 0; i < list.count(); ++i) {
-        if (infoTimeZone(list, i)->Std() == current) {
-            list.setCurrentIndex(i);
-            return;
-        }
+    int selected = -1;
+    for (int i = 0; i < list.count() && selected < 0; ++i) {
+        if (infoTimeZone(list, i)->Std() == current)
+            selected = i;
     }
-    list.setCurrentIndex(-1);
+    list.setCurrentIndex(selected);
+    if (!registryZones.malformed.isEmpty())
+        dialogs().showMessage(applicationTitle(), malformedZonesText(registryZones.malformed),
+                              MessageIcon::Warning);
 }
 
 bool readRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone) {

@@ -72,8 +72,10 @@ const CatalogueStatements& catalogueStatements();
 
 /// Fills `list` with the machine's time zones from the largest bias to the smallest, sorted through a
 /// temporary table on the query's connection in one round trip, and selects the zone the system uses now
-/// (by its exact standard-time name). The attached TInfoTimeZone objects belong to `owner`. Raises Error
-/// on a failing statement or an unreadable registry value; the list then stays empty.
+/// (by its exact standard-time name). The attached TInfoTimeZone objects belong to `owner`. A zone with a
+/// value of the wrong type or size is left out, and the zones left out are named in one warning. Raises
+/// Error on a failing statement, an unreadable registry, or a registry without zones to list; the list
+/// then stays empty.
 void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboBox& list, QObject* owner);
 
 /// Reads a zone by key name into `zone`, leaving what the registry lacks as it was; false, with the

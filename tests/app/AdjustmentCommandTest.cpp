@@ -185,6 +185,20 @@ TEST_F(AdjustmentCommand, AScriptThatDidNotRunIsReportedAndTheCommandGoesOn) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A registry without zones leaves the list empty: the button says why it cannot run, and changes nothing.
+TEST_F(AdjustmentCommand, AnEmptyListSaysWhyAndChangesNothing) {
+    writeClockIni("[TimeZone]\nStandardName=Berlin Std\nBias=-60\n");
+    writeRegistry("[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\r\n");
+    TFPrincipal& w = open();
+    ASSERT_EQ(w.cbFusoHorario->count(), 0);
+    const auto before = host_->clock().dynamicTimeZoneInformation();
+    const auto error = relogio::testing::errorOf([&] { w.btAjustaHorarioClick(); });
+    EXPECT_EQ(error, QStringLiteral("A lista de fusos horários está vazia: o registro do Windows não listou "
+                                    "nenhum fuso horário utilizável. Nada foi alterado."));
+    EXPECT_TRUE(recorder->scripts.empty()) << "the registry script does not run";
+    EXPECT_EQ(host_->clock().dynamicTimeZoneInformation().bias, before.bias);
+}
+
 TEST_F(AdjustmentCommand, AZoneWhoseKeyCannotBeOpenedInstallsNothing) {
     writeClockIni("[TimeZone]\nStandardName=Brasilia Std\nBias=180\n");
     TFPrincipal& w = open();

@@ -2,6 +2,7 @@
 #include "AppTestFixture.h"
 #include "Connection.h"
 #include "ErrorOf.h"
+#include "RecordingDialogs.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -39,6 +40,7 @@ protected:
         return out;
     }
 
+    relogio::testing::RecordingDialogs dialogs;
     QObject owner;
     QComboBox list;
     services::Query query{nullptr};
@@ -156,12 +158,7 @@ TEST_F(TimeZoneCatalogue, APermanentTableOfTheSameNameKeepsItsRows) {
     EXPECT_EQ(texts(), QStringList{"(UTC) Only"});
     services::releaseDatabaseConnectionForTests();
 
-    services::ConnectionSettings s;
-    s.host = host;
-    s.port = port;
-    s.user = user;
-    s.password = password;
-    s.database = database;
+    services::ConnectionSettings s = clusterSettings(database);
     s.clientCharset = QStringLiteral("UTF8");
     std::optional<services::ResultSet> kept;
     const std::optional<QString> failure = relogio::testing::errorOf([&] {
@@ -179,16 +176,26 @@ struct BadValueCase {
     const char* label;
     QByteArray line;
     QString value;
+    friend void PrintTo(const BadValueCase& c, std::ostream* out) { *out << c.label; }
 };
 
 class BadRegistryValue : public TimeZoneCatalogue, public ::testing::WithParamInterface<BadValueCase> {};
 
-TEST_P(BadRegistryValue, StopsTheFillWithTheRegistrysErrorAndLeavesTheListEmpty) {
+// One malformed zone is left out alone and named once; the zones around it are listed.
+TEST_P(BadRegistryValue, LeavesOutTheZoneAloneAndNamesItOnce) {
     writeClock("Good Std");
     ZoneKey bad{"Bad", std::nullopt, "(UTC) Bad", "Bad Std", GetParam().line};
-    writeRegistry(zoneList({{"Good", 0, "(UTC) Good", "Good Std"}, bad}));
-    EXPECT_EQ(fill(), "Invalid data type for '" + GetParam().value + "'");
-    EXPECT_EQ(list.count(), 0);
+    writeRegistry(zoneList(
+        {{"Good", 0, "(UTC) Good", "Good Std"}, bad, {"After", -60, "(UTC+01:00) After", "After Std"}}));
+    EXPECT_EQ(fill(), std::nullopt);
+    EXPECT_EQ(texts(), (QStringList{"(UTC) Good", "(UTC+01:00) After"}));
+    EXPECT_EQ(list.currentIndex(), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Fusos horários do registro do Windows deixados fora da lista por dados inválidos: \"Bad\" "
+              "(Invalid data type for '" +
+                  GetParam().value + "').");
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
 }
 
 QByteArray hexBytes(int count) {
@@ -201,6 +208,7 @@ QByteArray hexBytes(int count) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRegistryValue,
     ::testing::Values(BadValueCase{"tziNotBinary", "\"TZI\"=dword:000000b4\r\n", "TZI"},
+                      BadValueCase{"tziText", "\"TZI\"=\"b4\"\r\n", "TZI"},
                       BadValueCase{"tziLongerThan44", "\"TZI\"=" + hexBytes(45) + "\r\n", "TZI"},
                       BadValueCase{"obsoleteNotANumber", "\"IsObsolete\"=\"1\"\r\n", "IsObsolete"}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -228,6 +236,40 @@ TEST_F(TimeZoneCatalogue, AFailingStatementStopsTheFillWithTheServersMessageAndA
     services::releaseDatabaseConnectionForTests();
     admin("drop database relogio_sem_tabelas");
 }
+
+struct NoZonesCase {
+    const char* label;
+    QByteArray keys;
+    QString error;
+    friend void PrintTo(const NoZonesCase& c, std::ostream* out) { *out << c.label; }
+};
+
+class NoZones : public TimeZoneCatalogue, public ::testing::WithParamInterface<NoZonesCase> {};
+
+// Nothing to choose from is said at once, not later by the command's index out of bounds.
+TEST_P(NoZones, IsSaidAndTheListStaysEmpty) {
+    writeClock("Nothing");
+    writeRegistry(GetParam().keys);
+    EXPECT_EQ(fill(), GetParam().error);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoZones,
+    ::testing::Values(
+        NoZonesCase{"noTimeZonesKey", "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n\r\n",
+                    "O registro do Windows não tem a lista de fusos horários (HKEY_LOCAL_MACHINE\\Software\\"
+                    "Microsoft\\Windows NT\\CurrentVersion\\Time Zones)."},
+        NoZonesCase{"emptyList", zoneList({}),
+                    "O registro do Windows não lista nenhum fuso horário utilizável."},
+        NoZonesCase{
+            "onlyMalformed",
+            zoneList({{"Bad", std::nullopt, "(UTC) Bad", "Bad Std", "\"TZI\"=\"texto\"\r\n"}}),
+            "O registro do Windows não lista nenhum fuso horário utilizável. Fusos horários do registro "
+            "do Windows deixados fora da lista por dados inválidos: \"Bad\" (Invalid data type for "
+            "'TZI')."}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TimeZoneCatalogue, ZonesListedUnderTheSecondPathAreReadFromThere) {
     const QByteArray old = "Software\\Microsoft\\Windows\\CurrentVersion\\Time Zones";
@@ -270,6 +312,29 @@ TEST_F(TimeZoneCatalogue, TheWholeExportListsEveryZoneOnce) {
     ASSERT_GE(list.currentIndex(), 0);
     EXPECT_EQ(infoTimeZone(list, list.currentIndex())->StandardName(), "E. South America Standard Time");
     EXPECT_EQ(infoTimeZone(list, list.currentIndex())->Bias(), 180);
+}
+
+// A real registry with one zone gone bad: the other 139 are listed, the bad one named once.
+TEST_F(TimeZoneCatalogue, TheWholeExportWithOneMalformedZoneListsTheOthers) {
+    QFile file(QString::fromStdString(platform::defaultRegistryFile().string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    const int zones = exported.count("\"TZI\"=hex:");
+    ASSERT_EQ(zones, 139);
+    writeClock("E. South America Standard Time");
+    writeHostFile(QStringLiteral("registry.reg"),
+                  exported + "\r\n" +
+                      ZoneKey{"Broken Standard Time", std::nullopt, "(UTC) Broken", "Broken Std",
+                              "\"TZI\"=" + hexBytes(45) + "\r\n"}
+                          .text());
+    ASSERT_EQ(fill(), std::nullopt);
+
+    EXPECT_EQ(list.count(), zones);
+    EXPECT_EQ(list.findText("(UTC) Broken"), -1);
+    ASSERT_GE(list.currentIndex(), 0);
+    EXPECT_EQ(infoTimeZone(list, list.currentIndex())->StandardName(), "E. South America Standard Time");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.count("Broken Standard Time"), 1);
 }
 
 // --- ReadRegistryTZI ------------------------------------------------------------------------------
