@@ -756,6 +756,23 @@ INSTANTIATE_TEST_SUITE_P(Moments, AlignmentKilled,
                                            KillCase{"AfterTheStart", Moment::Started}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Alignment, StartsThatAlwaysFailSayTheDatabaseIsStopped) {
+    const std::string state = (root_ / "backup.state").string();
+    std::ofstream(root_ / "host" / "services.ini", std::ios::trunc)
+        << "[pgsql-9.6]\nstart=false\nstop=" << pgCtl() << " -m fast -w stop\nstate=" << pgCtl() << " status\n"
+        << "\n[SrvBackupKelo]\nstart=echo RUNNING > " << state << "\nstop=echo STOPPED > " << state
+        << "\nstate=cat " << state << "\n";
+    const Outcome outcome = align();
+    EXPECT_FALSE(databaseAnswers());
+    ASSERT_FALSE(outcome.notices.isEmpty());
+    const std::string last = outcome.notices.last().toStdString();
+    EXPECT_NE(last.find("não iniciou 33 vezes"), std::string::npos) << last;
+    EXPECT_NE(last.find("\"pgsql-9.6\" está parado"), std::string::npos) << last;
+    EXPECT_EQ(readBack(config()), original_) << "the original file is back for the next start";
+    EXPECT_TRUE(fs::exists(journal())) << "the next start of the program tries again";
+    EXPECT_TRUE(outcome.buttonEnabled);
+}
+
 TEST_F(Alignment, AJournalWhoseServerIsFineIsClearedWithoutARestart) {
     AlignmentJournal left{service_, QString(), QStringLiteral("timezone = 'Etc/UTC'"),
                           QStringLiteral("2026-12-17T05:00:00Z"), 4194305};
