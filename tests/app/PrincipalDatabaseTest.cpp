@@ -56,13 +56,7 @@ protected:
 
     /// The server's time of day now, as text.
     QString serverTime() {
-        services::ConnectionSettings s;
-        s.host = host;
-        s.port = port;
-        s.user = user;
-        s.password = password;
-        s.database = "control";
-        services::DatabaseConnection c(s);
+        services::DatabaseConnection c(clusterSettings());
         c.connect();
         return c.execute("select to_char(localtimestamp, 'HH24:MI:SS') as t").rows[0][0].value_or("");
     }

@@ -14,12 +14,7 @@ namespace {
 class Pipeline : public relogio::testing::DatabaseTest {
 protected:
     ConnectionSettings settingsFor(int toPort, const QString& charset = QStringLiteral("WIN1252")) {
-        ConnectionSettings s;
-        s.host = host;
-        s.port = toPort;
-        s.database = QStringLiteral("control");
-        s.user = user;
-        s.password = password;
+        ConnectionSettings s = clusterSettings(QStringLiteral("control"), toPort);
         s.clientCharset = charset;
         return s;
     }

@@ -20,12 +20,7 @@ protected:
     void TearDown() override { releaseDatabaseConnectionForTests(); }
 
     ConnectionSettings settingsFor(int toPort) {
-        ConnectionSettings s;
-        s.host = host;
-        s.port = toPort;
-        s.database = QStringLiteral("control");
-        s.user = user;
-        s.password = password;
+        ConnectionSettings s = clusterSettings(QStringLiteral("control"), toPort);
         s.connectTimeout = 1500ms;
         s.statementTimeout = 1000ms;
         s.cancelGrace = 300ms;

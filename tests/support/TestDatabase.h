@@ -26,14 +26,22 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
 
-    /// Runs SQL as the superuser on a connection of its own.
-    void admin(const QString& sql, const QString& database = QStringLiteral("postgres")) {
+    /// The settings that reach `database` on the test cluster as the superuser, through `toPort` when it
+    /// is given (a proxy in front of the cluster).
+    services::ConnectionSettings clusterSettings(const QString& database = QStringLiteral("control"),
+                                                 int toPort = 0) const {
         services::ConnectionSettings s;
         s.host = host;
-        s.port = port;
+        s.port = toPort != 0 ? toPort : port;
         s.user = user;
         s.password = password;
         s.database = database;
+        return s;
+    }
+
+    /// Runs SQL as the superuser on a connection of its own.
+    void admin(const QString& sql, const QString& database = QStringLiteral("postgres")) {
+        services::ConnectionSettings s = clusterSettings(database);
         s.clientCharset = QStringLiteral("UTF8");
         services::DatabaseConnection c(s);
         c.connect();
