@@ -79,13 +79,28 @@ TEST_F(BoundedWaits, ASlowStatementIsCancelledAndTheSessionGoesOn) {
 
 TEST_F(BoundedWaits, AConnectToASilentServerFailsWithinItsBound) {
     LatencyProxy proxy(port, 0, LatencyProxy::Silence::Hold, true);
-    DatabaseConnection c(settingsFor(proxy.port()));
+    // The connect has its own bound, longer here than a statement's.
+    ConnectionSettings s = settingsFor(proxy.port());
+    s.statementTimeout = 300ms;
+    DatabaseConnection c(s);
     const auto [message, took] = timedError([&] { c.connect(); });
     EXPECT_EQ(message, QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired")
                            .arg(host)
                            .arg(proxy.port()));
+    EXPECT_GE(took, 1500ms);
     EXPECT_LT(took, 1500ms + Slack);
     EXPECT_FALSE(c.connected());
+}
+
+TEST_F(BoundedWaits, ASessionEndedDuringAStatementIsOpenedAnewByTheNextOne) {
+    DatabaseConnection c(settingsFor(port));
+    c.connect();
+    const QString session = first(c.execute("select pg_backend_pid()"));
+    const std::optional<QString> ended =
+        relogio::testing::errorOf([&] { c.execute("select pg_terminate_backend(pg_backend_pid())"); });
+    ASSERT_TRUE(ended) << "the server ends the session under its own statement";
+    const QString next = first(c.execute("select pg_backend_pid()"));
+    EXPECT_NE(next, session);
 }
 
 TEST_F(BoundedWaits, TheClockReadHasItsOwnShortBound) {
