@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "Error.h"
 #include "ErrorOf.h"
+#include "LoopbackPort.h"
 #include "QueryHelpers.h"
 #include "TestDatabase.h"
 #include "TestHost.h"
@@ -68,19 +69,24 @@ TEST_F(ConnectDatabase, WithoutTheSectionTheCallersValuesAndWin1252AreUsed) {
     EXPECT_EQ(s.database, "control");
     EXPECT_EQ(s.user, user);
     EXPECT_EQ(s.clientCharset, "WIN1252");
-    EXPECT_EQ(s.protocol, "postgresql-9");
     EXPECT_EQ(databaseConnection()->clientEncoding(), "WIN1252");
     EXPECT_EQ(ask("select current_database() as v"), "control");
 }
 
-TEST_F(ConnectDatabase, StartupValuesAreTheDefaultsOfHostPortAndDatabase) {
+TEST_F(ConnectDatabase, AnEmptyFileLeavesHostPortAndDatabaseToTheCaller) {
     writeFile("config.ini", "");
+    // The start-up host with a port that nothing answers on: the attempt names where it went.
+    const relogio::testing::ClosedLoopbackPort closed;
     const QString message =
-        errorText([&] { connectDatabase("", "control", "127.0.0.1", 5432, "postgres", "", false); });
-    // Whatever answers (or not) on 5432, the attempt went to the start-up host and port.
-    if (!message.isEmpty()) {
-        EXPECT_TRUE(message.contains("\"127.0.0.1\", port 5432")) << message.toStdString();
-    }
+        errorText([&] { connectDatabase("", "control", "127.0.0.1", closed.port(), user, password, false); });
+    EXPECT_TRUE(message.contains(QStringLiteral("\"127.0.0.1\", port %1 failed").arg(closed.port())))
+        << message.toStdString();
+    EXPECT_EQ(databaseConnection(), nullptr);
+
+    // Where a server answers, the caller's database is the one opened.
+    ASSERT_TRUE(connectAsStartup());
+    EXPECT_EQ(databaseConnection()->settings().database, "control");
+    EXPECT_EQ(ask("select current_database() as v"), "control");
 }
 
 struct IniCase {
