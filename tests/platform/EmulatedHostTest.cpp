@@ -478,8 +478,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StateCase{"NameAndCheckPoint", "echo START_PENDING 7", 2, 7},
                       StateCase{"Number", "echo 3", 3, 0},
                       StateCase{"ExitCodeZeroIsRunning", "echo pg_ctl: server is running", 4, 0},
-                      StateCase{"OtherExitCodeIsStopped", "echo no server running; exit 3", 1, 0}),
+                      StateCase{"OtherExitCodeIsStopped", "echo pg_ctl: no server running; exit 3", 1, 0},
+                      StateCase{"NothingPrintedExitZeroIsRunning", "true", 4, 0},
+                      StateCase{"NothingPrintedOtherExitIsStopped", "exit 3", 1, 0},
+                      // Only the first line counts.
+                      StateCase{"FirstLineOnly", "printf 'STOPPED\\nRUNNING 4\\n'", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a state command prints is kept up to its first line, and that at most OutputLimit bytes long:
+// `yes RUNNING` as a state command must not grow the program.
+TEST_F(EmulatedHostTest, OnlyTheFirstLineOfACommandsOutputIsKept) {
+    std::string output;
+    EXPECT_TRUE(runShell("echo RUNNING; yes STOPPED | head -c 20000000", &output).exitedWith(0));
+    EXPECT_EQ(output, "RUNNING\n");
+    output.clear();
+    EXPECT_TRUE(runShell("yes RUNNING | tr -d '\\n' | head -c 20000000", &output).exitedWith(0));
+    EXPECT_EQ(output.size(), OutputLimit);
+}
 
 // A state command that cannot be run, that a signal ends or that runs past its time tells nothing: the
 // status read fails instead of calling the service stopped.
@@ -509,6 +524,10 @@ TEST_P(FailingStateTest, StatusReadFails) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, FailingStateTest,
                          ::testing::Values(FailingStateCase{"Typo", "relogio-no-such-command status"},
+                                           // Not a state's name or number, nor pg_ctl's report.
+                                           FailingStateCase{"UnknownWordExitZero", "echo UP"},
+                                           FailingStateCase{"UnknownWordOtherExit", "echo down; exit 3"},
+                                           FailingStateCase{"StateNotFirst", "echo service RUNNING"},
                                            FailingStateCase{"NotExecutable", "exit 126"},
                                            FailingStateCase{"Killed", "kill -KILL $$"},
                                            FailingStateCase{"NeverEnds", "echo STOPPED; sleep 30"}),

@@ -68,9 +68,10 @@ ShellOptions optionsFor(const Commands& commands) {
 }
 
 // The state command tells the state by the first word it prints (a state's name or number),
-// optionally followed by the check point; a command that prints neither, such as `pg_ctl status`,
-// tells it by its exit code: 0 running, 1 to 125 stopped. A command that cannot be run (126, 127),
-// that a signal ended or that ran past its time tells nothing: the status read fails.
+// optionally followed by the check point; one that prints nothing, or `pg_ctl status` (whose report
+// begins "pg_ctl:"), tells it by its exit code: 0 running, 1 to 125 stopped. Any other first word is
+// not a state, whatever the exit code, and neither does a command that cannot be run (126, 127), that a
+// signal ended or that ran past its time tell one: the status read fails.
 std::optional<ServiceStatus> readState(const Commands& commands) {
     std::string output;
     const ShellOutcome outcome = runShell(commands.state, &output, optionsFor(commands));
@@ -90,6 +91,8 @@ std::optional<ServiceStatus> readState(const Commands& commands) {
         if (word == name || word == std::to_string(number))
             state = number;
     if (state == 0) {
+        if (!word.empty() && word != "pg_ctl:")
+            return std::nullopt;
         status.currentState = outcome.exitCode == 0 ? service_state::Running : service_state::Stopped;
         return status;
     }

@@ -33,14 +33,20 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& entries
     return result;
 }
 
-// Reads what the pipe holds now; false once the writing end is closed.
+// Reads what the pipe holds now, keeping of it only the first line, cut at OutputLimit bytes; the rest is
+// read and dropped, so that a command printing without end neither stalls on a full pipe nor grows this
+// process. False once the writing end is closed.
 bool drain(int fd, std::string& output) {
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            output.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0)
+        if (n > 0) {
+            if (output.size() < OutputLimit && output.find('\n') == std::string::npos) {
+                std::string_view chunk(buffer, static_cast<std::size_t>(n));
+                chunk = chunk.substr(0, std::min(chunk.find('\n'), chunk.size() - 1) + 1);
+                output.append(chunk.substr(0, OutputLimit - output.size()));
+            }
+        } else if (n == 0)
             return false;
         else if (errno != EINTR)
             return errno == EAGAIN || errno == EWOULDBLOCK;

@@ -28,9 +28,13 @@ struct ShellOptions {
     std::filesystem::path errorLog;
 };
 
+/// The most of its output's first line that runShell keeps.
+inline constexpr std::size_t OutputLimit = 4096;
+
 /// Runs a command with /bin/sh, in a process group of its own, and waits for it within the time limit.
-/// With output, collects what it prints on stdout until it ends (a child it leaves behind cannot hold
-/// the caller); without, that goes nowhere.
+/// With output, collects the first line it prints on stdout (line break included, at most OutputLimit
+/// bytes) and reads and drops the rest until it ends (a child it leaves behind cannot hold the caller);
+/// without, that goes nowhere.
 ShellOutcome runShell(const std::string& command, std::string* output = nullptr,
                       const ShellOptions& options = {});
 
