@@ -310,6 +310,24 @@ TEST_P(EachLabelledControl, TheLabelsAcceleratorFocusesTheControl) {
     EXPECT_TRUE(control()->hasFocus());
 }
 
+// The accelerator is the window's, not the focused field's: it reaches the caption from the other
+// labelled control, whose own key handling sees the Alt character first, as from a plain field.
+TEST_P(EachLabelledControl, TheLabelsAcceleratorFocusesTheControlFromAnyField) {
+    edit->CaptionLabel()->setCaption(u("&Nova hora"));
+    combo->CaptionLabel()->setCaption(u("&Selecione o fuso"));
+    const Qt::Key accelerator = control() == edit ? Qt::Key_N : Qt::Key_S;
+    QWidget* otherLabelled = control() == edit ? static_cast<QWidget*>(combo) : edit;
+    for (QWidget* start : {static_cast<QWidget*>(other), otherLabelled}) {
+        SCOPED_TRACE(start->metaObject()->className());
+        start->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(start->hasFocus());
+        QTest::keyClick(start, accelerator, Qt::AltModifier);
+        QTest::keyClick(start, Qt::Key_Alt);
+        EXPECT_TRUE(control()->hasFocus());
+    }
+}
+
 // ---- names --------------------------------------------------------------------------------------
 
 struct Naming {
