@@ -53,6 +53,11 @@ enum class TFusoHorario : quint8 {
 /// The last candidate.
 inline constexpr TFusoHorario UltimoFusoHorario = TFusoHorario::fh14;
 
+// The window keeps the candidate being tried in one byte, and the worker tries them by ordinal.
+static_assert(sizeof(TFusoHorario) == 1);
+static_assert(static_cast<int>(TFusoHorario::fh0330) == 20);
+static_assert(static_cast<int>(UltimoFusoHorario) == 40);
+
 /// The candidate's text in the offset table ("nenhum", "unknown", "-03:00", …).
 QString textoFusoHorario(TFusoHorario fuso);
 

@@ -6,7 +6,6 @@ namespace relogio::app {
 namespace {
 
 TEST(FusoHorario, CandidateLinesInOrder) {
-    EXPECT_EQ(sizeof(TFusoHorario), 1u);
     EXPECT_EQ(linhaFusoHorario(TFusoHorario::fhNenhum), "#timezone = unknown");
     EXPECT_EQ(linhaFusoHorario(TFusoHorario::fhUnknown), "timezone = unknown");
     EXPECT_EQ(linhaFusoHorario(TFusoHorario::fhn03), "timezone = '-03:00'");
@@ -14,8 +13,6 @@ TEST(FusoHorario, CandidateLinesInOrder) {
     EXPECT_EQ(linhaFusoHorario(TFusoHorario::fhn0930), "timezone = '-09:30'");
     EXPECT_EQ(linhaFusoHorario(TFusoHorario::fh0545), "timezone = '05:45'");
     EXPECT_EQ(linhaFusoHorario(TFusoHorario::fh14), "timezone = '14:00'");
-    EXPECT_EQ(static_cast<int>(TFusoHorario::fh0330), 20);
-    EXPECT_EQ(static_cast<int>(UltimoFusoHorario), 40);
     EXPECT_EQ(textoFusoHorario(TFusoHorario::fhNenhum), "nenhum");
     EXPECT_EQ(textoFusoHorario(TFusoHorario::fh1245), "12:45");
 }
