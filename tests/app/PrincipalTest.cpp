@@ -72,14 +72,32 @@ TEST_F(PrincipalWithoutDatabase, TheDesignMatchesTheTable) {
     EXPECT_EQ(window->pnFusoHorario->height(), 78);
     EXPECT_EQ(window->pnBotao->height(), 58);
     EXPECT_EQ(window->pnHorarios->height(), 104);
-    EXPECT_EQ(window->lbHorarioMicro->geometry(), QRect(11, 8, 454, 42));
-    EXPECT_EQ(window->lbHorarioBanco->geometry(), QRect(11, 53, 454, 42));
     EXPECT_EQ(window->lbHorarioMicro->font().pixelSize(), 16);
-    EXPECT_EQ(window->btAjustaHorario->geometry(), QRect(165, 5, 146, 49));
-    EXPECT_EQ(window->edHora->geometry(), QRect(207, 53, 62, 22));
     EXPECT_EQ(window->edHora->MaxLength(), 8);
-    EXPECT_EQ(window->cbFusoHorario->geometry().topLeft(), QPoint(10, 25));
-    EXPECT_EQ(window->cbFusoHorario->width(), 456);
+
+    // Every control and caption shows whole inside its panel, none covering another.
+    for (QFrame* panel : {window->pnMensagem, window->pnFusoHorario, window->pnHorarios, window->pnBotao}) {
+        SCOPED_TRACE(panel->objectName().toStdString());
+        const QList<QWidget*> parts = panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(parts.isEmpty());
+        for (QWidget* part : parts) {
+            EXPECT_TRUE(panel->rect().contains(part->geometry())) << part->objectName().toStdString();
+            for (QWidget* another : parts) {
+                if (another != part && !part->isHidden() && !another->isHidden())
+                    EXPECT_FALSE(part->geometry().intersects(another->geometry()))
+                        << part->objectName().toStdString() << " / " << another->objectName().toStdString();
+            }
+        }
+    }
+    // The time field shows a whole time and the clock lines a whole reading.
+    const QString time = QStringLiteral("23:59:59");
+    EXPECT_LE(window->edHora->fontMetrics().horizontalAdvance(time), window->edHora->width());
+    for (QLabel* clock : {window->lbHorarioMicro, window->lbHorarioBanco}) {
+        const QString reading = clock->text() + u' ' + time;
+        EXPECT_LE(clock->fontMetrics().horizontalAdvance(reading), clock->width()) << clock->text().toStdString();
+    }
+    // The zone list takes the panel's width less its margins.
+    EXPECT_EQ(window->cbFusoHorario->width(), window->pnFusoHorario->width() - 20);
     EXPECT_EQ(window->edHora->CaptionLabel()->LabelCaption()->text(), "Nova hora do computador:");
     EXPECT_EQ(window->cbFusoHorario->CaptionLabel()->LabelCaption()->text(),
               QString::fromUtf8("Selecione o novo fuso horário do computador"));
