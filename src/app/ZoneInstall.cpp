@@ -1,6 +1,7 @@
 #include "ZoneInstall.h"
 
 #include "Text.h"
+#include "TimeSyncScript.h"
 
 #include <QDate>
 #include <cmath>
@@ -9,19 +10,7 @@
 namespace relogio::app {
 
 QByteArray registryScript() {
-    return QByteArrayLiteral(
-        "cd \\\r\n"
-        "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v "
-        "DynamicDaylightTimeDisabled /t REG_SZ /d \"1\" /f \r\n"
-        "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v "
-        "DisableAutoDaylightTimeSet /t REG_SZ /d \"1\" /f\r\n"
-        "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Services\\W32Time\\Parameters\" /v Type /t REG_SZ /d "
-        "\"NoSync\" /f\r\n"
-        "REG delete \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /f\r\n"
-        "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /v 0 /t REG_SZ "
-        "/d \"0\" /f\r\n"
-        "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /t REG_SZ /d "
-        "\"0\" /f\r\n");
+    return QByteArray(services::TimeSyncScript.data(), static_cast<qsizetype>(services::TimeSyncScript.size()));
 }
 
 platform::TimeZoneInformation buildTimeZoneInformation(const TMyTZI& zone) {

@@ -1,6 +1,7 @@
 // The process runner against the emulated host on Linux and against the Win32 host under Wine.
 #include "HostContract.h"
 #include "ProcessRunner.h"
+#include "TimeSyncScript.h"
 #include "TestFiles.h"
 #include "Text.h"
 
@@ -25,20 +26,8 @@ protected:
     }
 };
 
-// The script that the adjustment command writes, byte for byte (note the space ending line 2).
-constexpr const char* RegistryScript =
-    "cd \\\r\n"
-    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v "
-    "DynamicDaylightTimeDisabled /t REG_SZ /d \"1\" /f \r\n"
-    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation\" /v DisableAutoDaylightTimeSet "
-    "/t REG_SZ /d \"1\" /f\r\n"
-    "reg add \"HKLM\\SYSTEM\\CurrentControlSet\\Services\\W32Time\\Parameters\" /v Type /t REG_SZ /d "
-    "\"NoSync\" /f\r\n"
-    "REG delete \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /f\r\n"
-    "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /v 0 /t REG_SZ /d "
-    "\"0\" /f\r\n"
-    "REG add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\DateTime\\Servers\" /t REG_SZ /d \"0\" "
-    "/f\r\n";
+// The script that the adjustment command writes, the program's own.
+const std::string RegistryScript(TimeSyncScript);
 
 TEST_F(ProcessRunnerContract, RegistryScriptRunsAndItsValuesReadBack) {
     const auto script = scratch() / "reg.bat";
