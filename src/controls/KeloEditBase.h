@@ -72,15 +72,31 @@ public:
     relogio::TColor ColorFont() const { return fColorFont; }
     void setColorFont(relogio::TColor value) { fColorFont = value; }
     relogio::TColor CorOriginal() const { return fCorOriginal; }
-    void setCorOriginal(relogio::TColor value) { fCorOriginal = value; }
+    void setCorOriginal(relogio::TColor value) {
+        fCorOriginal = value;
+        fGravadas = true;
+    }
     relogio::TColor CorOriginalFont() const { return fCorOriginalFont; }
-    void setCorOriginalFont(relogio::TColor value) { fCorOriginalFont = value; }
+    void setCorOriginalFont(relogio::TColor value) {
+        fCorOriginalFont = value;
+        fGravadas = true;
+    }
+
+    /// True once the colours to restore were recorded at loading or written by a program; until then
+    /// the edit records them on each entry, so that leaving gives back the colours it had.
+    bool Gravadas() const { return fGravadas; }
+    /// Records the colours of the moment of entering, without fixing them as the loading step does.
+    void gravarAoEntrar(relogio::TColor color, relogio::TColor colorFont) {
+        fCorOriginal = color;
+        fCorOriginalFont = colorFont;
+    }
 
 private:
     relogio::TColor fColor = relogio::clMoneyGreen;
     relogio::TColor fColorFont = relogio::clBlack;
     relogio::TColor fCorOriginal = 0;
     relogio::TColor fCorOriginalFont = 0;
+    bool fGravadas = false;
 };
 
 /// The field settings of a masked edit: kind, decimals, alignment, automatic width, and the required

@@ -346,6 +346,11 @@ void TKeloMaskEditBase::Validar() {
 
 void TKeloMaskEditBase::doEnter() {
     TKeloEditColorOnFocus* onFocus = fConfiguracoes->ColorOnFocus();
+    // A field built by a program has no loading step that records the colours to restore: left with
+    // nothing recorded it would turn black, its black text unreadable. Such a field keeps the colours
+    // it has just before each entry.
+    if (!onFocus->Gravadas())
+        onFocus->gravarAoEntrar(fColor, fFontColor);
     setColor(onFocus->Color());
     setFontColor(onFocus->ColorFont());
     const TKeloTipoEdit kind = fConfiguracoes->TipoEdit();

@@ -225,13 +225,16 @@ TEST_F(KeloWindowTest, FocusColoursAndTheColoursRecordedAtLoading) {
     leave();
     EXPECT_EQ(edit->Color(), loadedColor);
 
-    // Without the loading step there is nothing recorded: leaving writes black on black.
+    // Without the loading step the colours of the moment of entering are the ones restored, not the
+    // black on black of nothing recorded.
     auto* unloaded = new TKeloMaskEditBase(&window);
     unloaded->show();
+    const relogio::TColor shownColor = unloaded->Color();
+    const relogio::TColor shownFont = unloaded->FontColor();
     focus(unloaded);
     leave();
-    EXPECT_EQ(unloaded->Color(), relogio::clBlack);
-    EXPECT_EQ(unloaded->FontColor(), relogio::clBlack);
+    EXPECT_EQ(unloaded->Color(), shownColor);
+    EXPECT_EQ(unloaded->FontColor(), shownFont);
 }
 
 // ---- balloon hint --------------------------------------------------------------------------------
