@@ -23,6 +23,46 @@ QString asciiUpper(QString text) {
     }
     return text;
 }
+
+// The longest value each key can plausibly hold: a host name has at most 253 characters, an encoding's
+// name a few dozen, a port a few digits. A longer one is a damaged or mistaken file; taken as it is, libpq
+// would repeat it in its message and the box showing it would reach past every screen.
+constexpr std::pair<const char*, int> LongestValues[] = {
+    {"Host", 255}, {"Porta", 32}, {"NomeBase", 255}, {"Encoding", 64}, {"ArquivoSenha", 1024},
+};
+
+void refuseImplausibleValues(const IniFile& ini, const QString& path) {
+    for (const auto& [key, longest] : LongestValues) {
+        const std::optional<QString> value = ini.value(Section, QLatin1String(key));
+        if (value && value->size() > longest)
+            throw Error(
+                QStringLiteral("O valor de %1 na seção [%2] de %3 tem %4 caracteres, mais do que os %5 "
+                               "que um valor válido pode ter. Verifique!")
+                    // One pass, so that a "%" in the path stays as it is.
+                    .arg(QLatin1String(key), Section, QDir::toNativeSeparators(path),
+                         QString::number(value->size()), QString::number(longest)));
+    }
+}
+
+// A quoted value in a message (libpq repeats the host it was given) is cut to what a reader takes in.
+QString withQuotedValuesCut(const QString& message) {
+    constexpr qsizetype Longest = 80;
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = message.indexOf(u'"', from);
+        const qsizetype close = open < 0 ? -1 : message.indexOf(u'"', open + 1);
+        if (close < 0)
+            break;
+        out += message.mid(from, open + 1 - from);
+        const qsizetype length = close - open - 1;
+        out += length > Longest ? message.mid(open + 1, Longest - 1) + QChar(0x2026)
+                                : message.mid(open + 1, length);
+        out += u'"';
+        from = close + 1;
+    }
+    return out + message.mid(from);
+}
 } // namespace
 
 void setHost(platform::Host* host) {
@@ -62,6 +102,7 @@ bool connectDatabase(const QString& configFile, const QString& database, const Q
         throw Error(QStringLiteral("Arquivo de inicialização não encontrado. Verifique!!! ") + path);
 
     const IniFile ini(path);
+    refuseImplausibleValues(ini, path);
     ConnectionSettings settings;
     settings.user = user;
     settings.clientCharset =
@@ -90,7 +131,8 @@ bool connectDatabase(const QString& configFile, const QString& database, const Q
     } catch (const std::exception& e) {
         const Error* error = dynamic_cast<const Error*>(&e);
         const QString message = error ? error->message() : QString::fromUtf8(e.what());
-        throw Error(QStringLiteral("Erro ao conectar no bando de dados. ") + QChar(13) + message);
+        throw Error(QStringLiteral("Erro ao conectar no bando de dados. ") + QChar(13) +
+                    withQuotedValuesCut(message));
     }
     connection = std::move(opened);
     return true;

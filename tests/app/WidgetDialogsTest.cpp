@@ -1,12 +1,18 @@
 // The program's real message boxes and bring-to-front, on offscreen windows.
 #include "WidgetDialogs.h"
+#include "Connection.h"
+#include "ErrorOf.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace relogio;
@@ -96,6 +102,38 @@ TEST_F(WidgetDialogsTest, AMessageWithoutAnActiveWindowBelongsToTheMainWindow) {
     dialogs.showMessage("relogio", "Aviso", MessageIcon::Information);
     EXPECT_EQ(shown, "Aviso");
     EXPECT_EQ(owner, &principal);
+}
+
+// The audit's case: a megabyte of Host in config.ini, its connect error shown in the real box. The box
+// comes at once and fits a screen, with its OK button on it.
+TEST_F(WidgetDialogsTest, AMegabyteHostGivesABoxOfOrdinarySizeAtOnce) {
+    QTemporaryDir folder;
+    const QString config = QDir(folder.path()).filePath(QStringLiteral("config.ini"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Comunicacao]\r\nHost=" + QByteArray(1'000'000, 'h') + "\r\nPorta=1\r\n");
+    file.close();
+    const auto started = std::chrono::steady_clock::now();
+    const std::optional<QString> error = relogio::testing::errorOf([&] {
+        services::connectDatabase(config, "control", "127.0.0.1", 5432, "postgres", QString(), false);
+    });
+    ASSERT_TRUE(error);
+
+    showPrincipal();
+    QSize size;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            size = box->frameGeometry().size();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    dialogs.showMessage("relogio", *error, MessageIcon::Error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_GT(size.width(), 0);
+    EXPECT_LE(size.width(), 800);
+    EXPECT_LE(size.height(), 400);
 }
 
 } // namespace
