@@ -5,11 +5,13 @@
 
 #include "TestDatabase.h"
 #include "ProgramWindow.h"
+#include "XDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <optional>
 
@@ -76,36 +78,102 @@ protected:
     QProcessEnvironment wineEnv = QProcessEnvironment::systemEnvironment();
     VirtualDisplay xvfb;
     QProcess window;
+
+    /// Starts relogio.exe on a machine that has the database's service and waits until both clocks
+    /// tick, the window saved as `shot`; returns the window's title, the computer's name.
+    QString startWindow(const QString& shot) {
+        // The server version names the service "pgsql-9.6"; its being there makes this the database's
+        // host, whose window shows the clocks. It is never started: the window only looks for it.
+        EXPECT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("create"), QStringLiteral("pgsql-9.6"),
+                          QStringLiteral("binpath="), QStringLiteral("C:\\windows\\system32\\notepad.exe")}))
+            << "could not create the service in the Wine prefix";
+        // Wine gives its programs a computer name of its own, whatever the Unix environment says.
+        const std::optional<QString> echoed =
+            wine({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %COMPUTERNAME%")});
+        if (!echoed || echoed->trimmed().isEmpty())
+            return {};
+        const QString computer = echoed->trimmed();
+
+        env = wineEnv;
+        // Wine hands the program WINEQT_* as QT_*. With the default GDI font engine Wine draws no text
+        // in line edits on Xvfb.
+        env.insert(QStringLiteral("WINEQT_QPA_PLATFORM"), QStringLiteral("windows:fontengine=freetype"));
+        window.setProcessEnvironment(env);
+        window.setWorkingDirectory(control);
+        window.setProcessChannelMode(QProcess::ForwardedChannels);
+        window.start(QStringLiteral(RELOGIO_WINE_RUN), {control + QStringLiteral("/relogio.exe")});
+        if (!window.waitForStarted(10000))
+            return {};
+        if (!relogio::testing::bothClocksTick(env, computer, shot, 120))
+            return {};
+        return computer;
+    }
+
+    QProcessEnvironment env;
 };
 
 TEST_F(WineWindow, ShowsBothClocksCaptionedWithTheComputersName) {
-    // The server version names the service "pgsql-9.6"; its being there makes this the database's
-    // host, whose window shows the clocks. It is never started: the window only looks for it.
-    ASSERT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("create"), QStringLiteral("pgsql-9.6"),
-                      QStringLiteral("binpath="), QStringLiteral("C:\\windows\\system32\\notepad.exe")}))
-        << "could not create the service in the Wine prefix";
-    // Wine gives its programs a computer name of its own, whatever the Unix environment says.
-    const std::optional<QString> echoed =
-        wine({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %COMPUTERNAME%")});
-    ASSERT_TRUE(echoed);
-    const QString computer = echoed->trimmed();
-    ASSERT_FALSE(computer.isEmpty());
-
-    QProcessEnvironment env = wineEnv;
-    // Wine hands the program WINEQT_* as QT_*. With the default GDI font engine Wine draws no text
-    // in line edits on Xvfb.
-    env.insert(QStringLiteral("WINEQT_QPA_PLATFORM"), QStringLiteral("windows:fontengine=freetype"));
-    window.setProcessEnvironment(env);
-    window.setWorkingDirectory(control);
-    window.setProcessChannelMode(QProcess::ForwardedChannels);
-    window.start(QStringLiteral(RELOGIO_WINE_RUN), {control + QStringLiteral("/relogio.exe")});
-    ASSERT_TRUE(window.waitForStarted(10000));
-
     const QString shot = QDir(folder.path()).filePath(QStringLiteral("window.png"));
-    ASSERT_TRUE(relogio::testing::bothClocksTick(env, computer, shot, 120));
+    ASSERT_FALSE(startWindow(shot).isEmpty()) << "no window showing both clocks ticking";
     EXPECT_EQ(window.state(), QProcess::Running);
     // The server layout (Wine has no window manager here to add a frame).
     relogio::testing::checkServerLayoutShot(shot, QStringLiteral(RELOGIO_SHOT_COPY));
+}
+
+// The time field as the Windows style paints it, driven with the mouse and the keyboard through the X
+// server: clicked into, typed into, left with Tab. Its pictures are kept in RELOGIO_WINE_SHOTS.
+TEST_F(WineWindow, TheTimeFieldKeepsItsColourWhenEnteredTypedAndLeft) {
+    const QString shots = QStringLiteral(RELOGIO_WINE_SHOTS);
+    QDir(shots).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(shots));
+    const QString title = startWindow(shots + QStringLiteral("/00-clocks.png"));
+    ASSERT_FALSE(title.isEmpty()) << "no window showing both clocks ticking";
+    const relogio::testing::XDriver x(env);
+    const qulonglong main = x.waitForWindow(title, 5000);
+    ASSERT_NE(main, 0u);
+    const QRect frame = x.geometry(main);
+    ASSERT_EQ(frame.size(), QSize(476, 337));
+    // The time field's inside, on the screen (its place in the window's design, without its frame).
+    const QRect field = QRect(207, 150, 62, 22).translated(frame.topLeft()).adjusted(3, 3, -3, -3);
+    int step = 0;
+    QString picture;
+    const auto look = [&](const QString& name) {
+        const QImage screen = x.screen();
+        picture = QStringLiteral("%1/%2-%3.png").arg(shots).arg(++step, 2, 10, QLatin1Char('0')).arg(name);
+        screen.copy(frame.adjusted(-20, -20, 20, 20)).save(picture);
+        return screen;
+    };
+    const auto settle = [] { QThread::msleep(400); };
+
+    QImage screen = look(QStringLiteral("start"));
+    const QRgb untouched = relogio::testing::dominantColour(screen, field).colour;
+    EXPECT_GT(relogio::testing::luminance(untouched), 128) << "the time field starts dark (picture "
+                                                            << picture.toStdString() << ")";
+    EXPECT_TRUE(relogio::testing::fieldPainted(screen, field, untouched, picture)) << "before the first focus";
+
+    ASSERT_TRUE(x.click(field.center()));
+    settle();
+    EXPECT_TRUE(relogio::testing::fieldPainted(look(QStringLiteral("clicked-into-time")), field,
+                                               qRgb(192, 220, 192), picture))
+        << "clicked into the time field";
+    // Typed over the whole text, which entering selected.
+    ASSERT_TRUE(x.keys({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(x.type(QStringLiteral("123456")));
+    settle();
+    EXPECT_TRUE(relogio::testing::fieldPainted(look(QStringLiteral("typed")), field, qRgb(192, 220, 192), picture))
+        << "typed into the time field";
+    ASSERT_TRUE(x.keys({QStringLiteral("Tab")}));
+    settle();
+    EXPECT_TRUE(relogio::testing::fieldPainted(look(QStringLiteral("tab-out-of-time")), field, untouched, picture))
+        << "Tab out of the time field";
+    ASSERT_TRUE(x.click(field.center()));
+    settle();
+    ASSERT_TRUE(x.keys({QStringLiteral("shift+Tab")}));
+    settle();
+    EXPECT_TRUE(relogio::testing::fieldPainted(look(QStringLiteral("shift-tab-out-of-time")), field, untouched,
+                                               picture))
+        << "Shift+Tab out of the time field";
+    EXPECT_EQ(window.state(), QProcess::Running);
 }
 
 } // namespace
