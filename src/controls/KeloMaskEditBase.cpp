@@ -32,9 +32,12 @@ using relogio::TColor;
 
 namespace {
 
-// The text a field of this kind shows at its widest in `count` characters: the widest digit in every
-// place, and the widest capital or digit where the kind lets letters in (the field shows capitals).
-QString widestText(TKeloTipoEdit kind, int count, const QFontMetricsF& metrics) {
+// The text that sizes a field of `count` characters. Free text scrolls as in any edit and is measured by
+// "0" characters. The kinds whose whole text must show are measured at their widest: the widest digit in
+// every place, and for the kinds that take letters the widest capital (the field shows capitals) where a
+// letter may stand; a CPF/CNPJ field as the formatted CNPJ, letters in its twelve places and digits in
+// its two check places.
+QString sizingText(TKeloTipoEdit kind, int count, const QFontMetricsF& metrics) {
     const auto widest = [&metrics](QStringView characters) {
         QChar best = characters.front();
         for (QChar c : characters) {
@@ -43,13 +46,21 @@ QString widestText(TKeloTipoEdit kind, int count, const QFontMetricsF& metrics) 
         }
         return best;
     };
+    if (kind == tpString)
+        return QString(count, u'0');
     const QChar digit = widest(u"0123456789");
     const QChar letter = widest(u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     QString text(count, digit);
     switch (kind) {
-    case tpString:
-    case tpPlaca:
-    case tpCpfCnpj: text.fill(letter); break;
+    case tpPlaca: text.fill(letter); break;
+    case tpCpfCnpj: {
+        QString cnpj = QStringLiteral("LL.LLL.LLL/LLLL-DD");
+        cnpj.replace(u'L', letter).replace(u'D', digit);
+        // A length of the program's own: the CNPJ's layout as far as it goes, letters past it.
+        for (qsizetype i = 0; i < text.size(); ++i)
+            text[i] = i < cnpj.size() ? cnpj[i] : letter;
+        break;
+    }
     case tpChaveNFe:
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (nfeKeyLetterAllowedAt(i))
@@ -180,7 +191,7 @@ void TKeloMaskEditBase::setMaxLength(int value) {
     else
         characters += fieldKindDefaults(kind).extraWidthChars;
     const QFontMetricsF metrics(font());
-    const qreal measured = metrics.horizontalAdvance(widestText(kind, std::max(characters, 0), metrics));
+    const qreal measured = metrics.horizontalAdvance(sizingText(kind, std::max(characters, 0), metrics));
     // The line edit scrolls its text once the text and one pixel for the caret outgrow the text area.
     resize(int(std::ceil(measured)) + 1 + frameAllowance(), height());
 }

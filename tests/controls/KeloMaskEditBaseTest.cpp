@@ -796,9 +796,11 @@ TEST_F(KeloWindowTest, CurrencyValuesAreExactToFourDecimals) {
 
 TEST_F(KeloWindowTest, AutomaticWidthCountsTheFormattersSeparators) {
     auto* plain = new TKeloMaskEditBase(&window);
-    plain->setMaxLength(18);
+    plain->setMaxLength(14);
     edit->Configuracoes()->setTipoEdit(tpCpfCnpj); // MaxLength 14, four separators
-    EXPECT_EQ(edit->width(), plain->width());
+    EXPECT_GT(edit->width(), plain->width());
+    plain->setMaxLength(18);
+    const int eighteen = plain->width();
 
     plain->setMaxLength(0);
     auto* fifty = new TKeloMaskEditBase(&window);
@@ -810,7 +812,7 @@ TEST_F(KeloWindowTest, AutomaticWidthCountsTheFormattersSeparators) {
     plain->setMaxLength(18);
     EXPECT_EQ(plain->width(), fifty->width());
     plain->Configuracoes()->setAutoWidth(true);
-    EXPECT_EQ(plain->width(), edit->width());
+    EXPECT_EQ(plain->width(), eighteen);
 
     // A larger font makes the same field wider.
     const int before = fifty->width();
@@ -821,7 +823,7 @@ TEST_F(KeloWindowTest, AutomaticWidthCountsTheFormattersSeparators) {
 }
 
 // Each kind's length and alignment, and a field filled to that length, laid out as it shows after
-// leaving, with the widest letter where the kind takes letters.
+// leaving, with the widest letter where the kind takes letters; free text is measured by "0" characters.
 struct WidthCase {
     const char* name;
     TKeloTipoEdit kind;
@@ -864,7 +866,7 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"CpfCnpj", tpCpfCnpj, 14, false, "WW.WWW.WWW/WWWW-00"},
         WidthCase{"Cep", tpCep, 9, false, "00000-000"}, WidthCase{"Data", tpData, 10, false, "25/12/2018"},
         WidthCase{"Placa", tpPlaca, 8, false, "WWW-0000"},
-        WidthCase{"String", tpString, 50, false, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+        WidthCase{"String", tpString, 50, false, "00000000000000000000000000000000000000000000000000"},
         WidthCase{"Telefone", tpTelefone, 13, false, "(11)98765-4321"},
         WidthCase{"Valor", tpValor, 16, true, "9999999999999,99"},
         WidthCase{"Competencia", tpCompetencia, 7, false, "12/2018"},
@@ -872,6 +874,49 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"Hora", tpHora, 5, false, "23:59"},
         WidthCase{"DataHora", tpDataHora, 16, false, "25/12/2018 23:59"}),
     [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
+
+// No wider than the measure: one more "0" after the measuring text scrolls the field. Free text is
+// measured by "0" characters, a CPF/CNPJ by the formatted CNPJ with capitals in its letter places.
+struct TightWidthCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    int maxLength;
+    const char* text;
+};
+
+void PrintTo(const TightWidthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TightWidthTest : public KeloWindowTest, public ::testing::WithParamInterface<TightWidthCase> {};
+
+TEST_P(TightWidthTest, OneMoreCharacterScrolls) {
+    const TightWidthCase& c = GetParam();
+    for (const QString& name : QStyleFactory::keys()) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<QStyle> style(QStyleFactory::create(name));
+        edit->setStyle(style.get());
+        edit->Configuracoes()->setTipoEdit(c.kind);
+        edit->setMaxLength(c.maxLength);
+        const auto scrolls = [this](const QString& text) {
+            edit->setText(text);
+            edit->home(false);
+            const QImage start = edit->grab().toImage();
+            edit->end(false);
+            return start != edit->grab().toImage();
+        };
+        EXPECT_FALSE(scrolls(u(c.text))) << "width " << edit->width();
+        EXPECT_TRUE(scrolls(u(c.text) + u'0')) << "width " << edit->width();
+        edit->setStyle(nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TightWidthTest,
+    ::testing::Values(TightWidthCase{"String44", tpString, 44, "00000000000000000000000000000000000000000000"},
+                      TightWidthCase{"CpfCnpj", tpCpfCnpj, 14, "WW.WWW.WWW/WWWW-00"},
+                      TightWidthCase{"Codigo", tpCodigo, 10, "0000000000"}),
+    [](const ::testing::TestParamInfo<TightWidthCase>& info) { return std::string(info.param.name); });
 
 class ThrowingPart : public QWidget {
     Q_OBJECT
