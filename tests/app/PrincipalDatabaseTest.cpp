@@ -131,7 +131,10 @@ TEST_F(PrincipalWindow, AFailingCatalogueStopsOnlyTheLastStep) {
     TFPrincipal& w = open();
 
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Invalid data type for 'TZI'");
+    // The one zone is malformed: left out, the list has nothing, and the message says both.
+    EXPECT_EQ(dialogs.messages[0].text,
+              "O registro do Windows não lista nenhum fuso horário utilizável. Fusos horários do registro do "
+              "Windows deixados fora da lista por dados inválidos: \"Bad\" (Invalid data type for 'TZI').");
     // Steps 1 to 6 ran: the role chose the workstation, the time field was set, the timer runs, the
     // caption is the computer's name; the list stays empty.
     EXPECT_EQ(w.btAjustaHorario->text(), QString::fromUtf8("Ajustar fuso horário"));
