@@ -68,6 +68,12 @@ void TKeloComboBox::changeEvent(QEvent* event) {
     }
 }
 
+void TKeloComboBox::SetBounds(int left, int top, int width, int height) {
+    QComboBox::setGeometry(left, top, width, height);
+    if (fCaptionLabel)
+        fCaptionLabel->placeLabel();
+}
+
 void TKeloComboBox::moveEvent(QMoveEvent* event) {
     QComboBox::moveEvent(event);
     if (fCaptionLabel)

@@ -19,10 +19,20 @@ CaptionText::CaptionText() {
 }
 
 void CaptionText::setText(const QString& text) {
-    const int right = x() + width();
     QLabel::setText(text);
+    fitText();
+}
+
+void CaptionText::fitText() {
+    // A label is fitted once per text: a size given to it by hand stays until its text changes.
+    if (fFittedText == text())
+        return;
+    fFittedText = text();
+    const int right = x() + width();
     adjustSize();
-    if (alignment() & Qt::AlignRight)
+    if (fCaption)
+        fCaption->placeLabel();
+    else if (alignment() & Qt::AlignRight)
         move(right - width(), y());
 }
 
@@ -38,6 +48,12 @@ void CaptionText::changeEvent(QEvent* event) {
     // A caption is as large as its text: a new font changes its size before it is placed again.
     if (event->type() == QEvent::FontChange)
         adjustSize();
+}
+
+void CaptionText::paintEvent(QPaintEvent* event) {
+    // A text written through QLabel's own setter is caught up with before it shows cut off.
+    fitText();
+    QLabel::paintEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -78,6 +94,7 @@ void TCaptionLabel::setupInternalLabel() {
         fLabelCaption->setFont(font);
     }
     fLabelCaption->setBuddy(fEdit);
+    fLabelCaption->setCaption(this);
 }
 
 void TCaptionLabel::nameLabel(const QString& name) {
@@ -127,6 +144,9 @@ void TCaptionLabel::setCaption(const QString& value) {
 }
 
 void TCaptionLabel::placeLabel() {
+    // Fitting a label whose text changed places it itself, through here once more.
+    if (fLabelCaption)
+        fLabelCaption->fitText();
     setLabelPosition(fLabelPosition);
 }
 
@@ -201,6 +221,12 @@ void TKeloEditLabel::changeEvent(QEvent* event) {
     TKeloMaskEditBase::changeEvent(event);
     if (event->type() == QEvent::FontChange && fCaptionLabel)
         fCaptionLabel->followFont();
+}
+
+void TKeloEditLabel::SetBounds(int left, int top, int width, int height) {
+    TKeloMaskEditBase::setGeometry(left, top, width, height);
+    if (fCaptionLabel)
+        fCaptionLabel->placeLabel();
 }
 
 void TKeloEditLabel::moveEvent(QMoveEvent* event) {

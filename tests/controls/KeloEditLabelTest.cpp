@@ -184,6 +184,49 @@ TEST(CaptionLabel, AWindowBuiltBeforeItShowsHasItsLabelsInPlace) {
     EXPECT_EQ(comboLabel->pos(), QPoint(10, 95 - comboLabel->height() - 3));
 }
 
+// Qt tells a control that is not shown of its moves only once it shows: the caption is placed on the
+// change itself, whichever of the control's setters made it.
+template <typename Control> void place(Control* control, int way) {
+    switch (way) {
+    case 0: control->setGeometry(207, 53, 62, 22); break;
+    case 1: control->setGeometry(QRect(207, 53, 62, 22)); break;
+    case 2: control->move(150, 20); break;
+    case 3: control->move(QPoint(150, 20)); break;
+    case 4: control->resize(90, 40); break;
+    case 5: control->resize(QSize(90, 40)); break;
+    default: break;
+    }
+}
+
+class CaptionOfAHiddenControl : public ::testing::TestWithParam<int> {};
+
+TEST_P(CaptionOfAHiddenControl, StandsBesideItAtOnce) {
+    QWidget window; // never shown
+    window.setGeometry(100, 100, 640, 420);
+    auto* edit = new TKeloEditLabel(&window);
+    edit->CaptionLabel()->setCaption(u("Nova hora do computador:"));
+    auto* combo = new TKeloComboBox(&window);
+    combo->CaptionLabel()->setLabelPosition(lpAbove);
+    combo->CaptionLabel()->setCaption(u("Selecione o novo fuso horário do computador"));
+    edit->hide(); // hidden by the program as well as by its window
+    place(edit, GetParam());
+    place(combo, GetParam());
+
+    const QLabel* editLabel = edit->CaptionLabel()->LabelCaption();
+    EXPECT_EQ(editLabel->x() + editLabel->width() + 3, edit->x());
+    EXPECT_EQ(editLabel->y(), edit->y() + (edit->height() - editLabel->height()) / 2);
+    const QLabel* comboLabel = combo->CaptionLabel()->LabelCaption();
+    EXPECT_EQ(comboLabel->pos(), QPoint(combo->x(), combo->y() - comboLabel->height() - 3));
+}
+
+std::string setterName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const names[] = {"SetGeometry", "SetGeometryRect", "Move",
+                                        "MovePoint",   "Resize",          "ResizeSize"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetter, CaptionOfAHiddenControl, ::testing::Range(0, 6), setterName);
+
 TEST_F(LabelWindowTest, WritingTheSpacingMovesTheLabelAtOnce) {
     edit->setGeometry(207, 53, 62, 22);
     edit->CaptionLabel()->LabelCaption()->resize(153, 16);
@@ -245,6 +288,51 @@ TEST_P(EachLabelledControl, ANewTextGivenToTheLabelSizesItAndKeepsItsRightEdge) 
     EXPECT_EQ(label()->size(), label()->sizeHint());
     EXPECT_EQ(label()->geometry().right(), right);
 }
+
+// However the text is written, the label is sized and placed by the one path of the library's setter.
+struct CaptionWriteCase {
+    const char* name;
+    std::function<void(TCaptionLabel*, const QString&)> write;
+};
+
+const CaptionWriteCase captionWrites[] = {
+    {"LibrarySetter", [](TCaptionLabel* c, const QString& text) { c->setCaption(text); }},
+    {"LabelSetter", [](TCaptionLabel* c, const QString& text) { c->LabelCaption()->setText(text); }},
+    {"TextProperty",
+     [](TCaptionLabel* c, const QString& text) { c->LabelCaption()->setProperty("text", text); }},
+    {"SlotByName",
+     [](TCaptionLabel* c, const QString& text) {
+         QMetaObject::invokeMethod(c->LabelCaption(), "setText", Q_ARG(QString, text));
+     }},
+    {"CaptionProperty", [](TCaptionLabel* c, const QString& text) { c->setProperty("Caption", text); }},
+    // QLabel's own setter is not virtual: the label catches up before it is next painted.
+    {"QLabelPointer",
+     [](TCaptionLabel* c, const QString& text) {
+         static_cast<QLabel*>(c->LabelCaption())->setText(text);
+         c->LabelCaption()->repaint();
+     }},
+};
+
+void PrintTo(const CaptionWriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CaptionWrite : public LabelWindowTest, public ::testing::WithParamInterface<CaptionWriteCase> {};
+
+TEST_P(CaptionWrite, SizesTheLabelToItsTextBesideTheControl) {
+    edit->setGeometry(300, 50, 80, 22);
+    TCaptionLabel* caption = edit->CaptionLabel();
+    caption->setCaption(u("Hora:"));
+    GetParam().write(caption, u("Nova hora do computador:"));
+    const QLabel* label = caption->LabelCaption();
+    EXPECT_EQ(label->text(), u("Nova hora do computador:"));
+    EXPECT_EQ(label->size(), label->sizeHint());
+    EXPECT_EQ(label->geometry().right() + 1 + 3, 300);
+    EXPECT_EQ(label->y(), 50 + (22 - label->height()) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, CaptionWrite, ::testing::ValuesIn(captionWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- font, visibility, enabled state ------------------------------------------------------------
 
