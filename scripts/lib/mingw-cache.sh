@@ -172,11 +172,12 @@ relogio_build_libpq() {
 # program nothing: the widgets, dialogs and document formats that neither the program nor its tests
 # use are left out (each guarded by its feature in Qt's sources), and the objects are built at -O1
 # instead of Qt's forced -O2/-O3 (QT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS keeps Qt from replacing
-# the flags): a one-window program gains nothing measurable from the heavier optimisation.
+# the flags): a one-window program gains nothing measurable from the heavier optimisation. The input
+# dialog stays: the windowsvista style includes its header without a feature guard.
 relogio_qt_unused_features=(
   graphicsview graphicseffect mdiarea dockwidget calendarwidget lcdnumber dial fontcombobox
   keysequenceedit splashscreen commandlinkbutton columnview undoview syntaxhighlighter
-  colordialog fontdialog filedialog wizard errormessage inputdialog progressdialog
+  colordialog fontdialog filedialog wizard errormessage progressdialog
   undocommand undostack undogroup textodfwriter textmarkdownreader textmarkdownwriter pdf movie
   systemtrayicon sessionmanager
 )
