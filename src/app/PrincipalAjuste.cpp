@@ -58,11 +58,17 @@ void TFPrincipal::btAjustaHorarioClick() {
     const QString scriptNotRun =
         QStringLiteral("O script do registro não foi executado (%1): o ajuste automático do horário de "
                        "verão e a sincronização do relógio podem continuar ativos.");
+    QString scriptNotice;
     if (script.outcome == ScriptOutcome::NotRun)
-        lbHorarioMicro->setText(
-            scriptNotRun.arg(QStringLiteral("o caminho \"%1\" contém \"%\"").arg(scriptPath)));
+        scriptNotice = scriptNotRun.arg(QStringLiteral("o caminho \"%1\" contém \"%\"").arg(scriptPath));
     else if (script.code != 0)
-        lbHorarioMicro->setText(scriptNotRun.arg(QStringLiteral("código %1").arg(script.code)));
+        scriptNotice = scriptNotRun.arg(QStringLiteral("código %1").arg(script.code));
+    if (!scriptNotice.isEmpty()) {
+        // The label is hidden on a workstation and retaken by the clock tick within a second on the
+        // server: the box is what the user reads.
+        lbHorarioMicro->setText(scriptNotice);
+        dialogs().showMessage(Informacao, scriptNotice, MessageIcon::Warning);
+    }
 
     // 2. and 3. The chosen zone, read whole from the registry.
     const int index = cbFusoHorario->currentIndex();

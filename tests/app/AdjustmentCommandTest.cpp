@@ -182,7 +182,8 @@ TEST_F(AdjustmentCommand, AScriptThatDidNotRunIsReportedAndTheCommandGoesOn) {
                              "horário de verão e a sincronização do relógio podem continuar ativos."));
     EXPECT_EQ(host_->clock().dynamicTimeZoneInformation().bias, 180);
     EXPECT_EQ(utcNow().hour, 1);
-    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "the label alone is hidden on a workstation";
+    EXPECT_EQ(dialogs.messages[0].text, w.lbHorarioMicro->text());
 }
 
 // A registry without zones leaves the list empty: the button says why it cannot run, and changes nothing.
