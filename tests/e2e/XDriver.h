@@ -183,8 +183,9 @@ public:
 
     /// A click of the left button at a point of the screen.
     bool click(QPoint at) const {
-        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+        // Not --sync: it waits for the pointer to move, for ever when it already stands there.
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     /// Key presses by their X names ("Tab", "shift+Tab", "Return"), one after the other.
