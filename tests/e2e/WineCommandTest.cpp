@@ -37,6 +37,7 @@
 #include <mutex>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -195,6 +196,16 @@ protected:
         return run(QStringLiteral("xdotool"), arguments);
     }
 
+    // On Windows the program's rewrite keeps the file's security descriptor, and with it the service
+    // account's right to read it; Wine maps that descriptor onto the Unix owner root and mode 0770, which
+    // the cluster's account postgres cannot read. The service's start gives the file back to its account,
+    // as Windows would have kept it.
+    bool giveTheFileToTheServer() const {
+        const passwd* postgres = ::getpwnam("postgres");
+        return postgres && ::chown(configFile().toUtf8().constData(), postgres->pw_uid, postgres->pw_gid) == 0 &&
+               ::chmod(configFile().toUtf8().constData(), 0600) == 0;
+    }
+
     // The Linux side of the services: each request that relogio_wine_service.exe leaves in the folder
     // is done here and answered with the command's exit code.
     void serveRequests() {
@@ -209,6 +220,8 @@ protected:
                 int code = 0;
                 if (service == Backup)
                     backupRunning = verb == QLatin1String("start");
+                else if (verb == QLatin1String("start") && !giveTheFileToTheServer())
+                    code = 1;
                 else if (verb == QLatin1String("start"))
                     code = shell(pgCtl + QStringLiteral("-l %1 -w -o \"-c listen_addresses=127.0.0.1 -p %2 -k %3\" "
                                                         "start >/dev/null")
@@ -392,11 +405,7 @@ protected:
     QProcess window;
 };
 
-// Disabled until the rewrite keeps the file readable by the Linux server: under Wine, relogio.exe (run as
-// root) gives the rewritten postgresql.conf the owner root and mode 0770 when it copies the original's
-// security descriptor, so the cluster, which runs as postgres, can no longer read it and every start
-// fails. On Windows the descriptor is the service account's; here Wine maps it onto Unix modes.
-TEST_F(WineCommand, DISABLED_AlignsTheDatabaseOfABrasiliaMachine) {
+TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
     installServices(false);
     ASSERT_FALSE(HasFailure());
     const QString zone = zoneAndRefusals();
