@@ -13,26 +13,6 @@
 namespace relogio::platform::emulated {
 namespace {
 
-std::uint32_t windowsError(int number, const std::filesystem::path& file) {
-    switch (number) {
-    case ENOENT: {
-        std::error_code error;
-        return std::filesystem::is_directory(file.parent_path(), error) ? error::FileNotFound
-                                                                        : error::PathNotFound;
-    }
-    case ENOTDIR: return error::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return error::AccessDenied;
-    case EROFS: return error::WriteProtect;
-    case ENOSPC:
-    case EDQUOT: return error::DiskFull;
-    case EEXIST: return error::FileExists;
-    case ENAMETOOLONG: return error::FilenameExceedsRange;
-    default: return error::InvalidParameter;
-    }
-}
-
 bool fail(int number, const std::filesystem::path& file) {
     setLastError(windowsError(number, file));
     return false;

@@ -107,18 +107,6 @@ private:
     std::uint32_t exitCode_ = StillActive;
 };
 
-std::uint32_t windowsError(int spawnError) {
-    switch (spawnError) {
-    case ENOENT: return error::FileNotFound;
-    case ENOTDIR: return error::PathNotFound;
-    case EACCES:
-    case EPERM: return error::AccessDenied;
-    case ENOEXEC: return error::BadExeFormat;
-    case ENAMETOOLONG: return error::FilenameExceedsRange;
-    default: return error::InvalidParameter;
-    }
-}
-
 bool isBatchFile(const std::u16string& program) {
     if (program.size() < 4)
         return false;

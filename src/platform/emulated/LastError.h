@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 // The emulated host's "last error": one per thread, as on Windows.
 namespace relogio::platform::emulated {
@@ -32,5 +33,11 @@ inline constexpr std::uint32_t NoSuchPrivilege = 1313;
 inline constexpr std::uint32_t PrivilegeNotHeld = 1314;
 inline constexpr std::uint32_t RpcServerUnavailable = 1722;
 } // namespace error
+
+/// The Windows error code for a failed POSIX call's errno, as the nearest Win32 call would fail.
+std::uint32_t windowsError(int number);
+/// The same for a call on `file`: a missing file whose folder is missing too is a missing path, as
+/// Windows tells the two apart.
+std::uint32_t windowsError(int number, const std::filesystem::path& file);
 
 } // namespace relogio::platform::emulated
