@@ -96,8 +96,7 @@ private:
             return false;
         if (result == pid_) {
             reaped_ = true;
-            exitCode_ = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status))
-                                          : 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+            exitCode_ = static_cast<std::uint32_t>(exitCodeOf(status));
         }
         return true;
     }

@@ -53,11 +53,11 @@ bool drain(int fd, std::string& output) {
     }
 }
 
-int exitCodeOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 } // namespace
+
+int exitCodeOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
 
 ShellOutcome runShell(const std::string& command, std::string* output, const ShellOptions& options) {
     ShellOutcome outcome;

@@ -38,6 +38,10 @@ inline constexpr std::size_t OutputLimit = 4096;
 ShellOutcome runShell(const std::string& command, std::string* output = nullptr,
                       const ShellOptions& options = {});
 
+/// The exit code of a process from its wait status: the code it exited with, 128 + the signal when a
+/// signal ended it, as a shell reports it.
+int exitCodeOf(int waitStatus);
+
 /// Splits a Windows command line into its words, by the rules of the C runtime and CommandLineToArgvW.
 std::vector<std::u16string> splitCommandLine(std::u16string_view commandLine);
 
