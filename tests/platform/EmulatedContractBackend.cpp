@@ -1,5 +1,6 @@
 #include "ContractBackend.h"
 #include "EmulatedHost.h"
+#include "FileIo.h"
 #include "RegistryStore.h"
 #include "TestHost.h"
 

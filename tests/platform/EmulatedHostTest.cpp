@@ -2,6 +2,7 @@
 // services.ini. What both backends share is in HostContractTest.cpp.
 #include "EmulatedHost.h"
 #include "ContractBackend.h"
+#include "FileIo.h"
 #include "PlatformError.h"
 #include "RegistryScript.h"
 #include "RegistryStore.h"

@@ -1,6 +1,7 @@
 #include "EmulatedHost.h"
 
 #include "EmulatedParts.h"
+#include "FileIo.h"
 #include "PlatformError.h"
 #include "Text.h"
 

@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "RegistryStore.h"
+#include "FileIo.h"
 
 #include <algorithm>
 #include <cctype>

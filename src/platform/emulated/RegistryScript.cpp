@@ -1,5 +1,6 @@
 #include "RegistryScript.h"
 
+#include "FileIo.h"
 #include "PlatformError.h"
 #include "RegistryStore.h"
 #include "Shell.h"

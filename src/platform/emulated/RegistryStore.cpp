@@ -1,44 +1,10 @@
 #include "RegistryStore.h"
 
-#include "PlatformError.h"
-#include "Text.h"
+#include "FileIo.h"
 
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace relogio::platform::emulated {
-
-std::string readWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw PlatformError(u"Cannot read " + fromUtf8(file.string()));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void replaceFile(const std::filesystem::path& file, const std::string& bytes) {
-    auto temporary = file;
-    temporary += ".new." + std::to_string(::getpid()) + "." +
-                 std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.close();
-        if (!out)
-            throw PlatformError(u"Cannot write " + fromUtf8(temporary.string()));
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw PlatformError(u"Cannot replace " + fromUtf8(file.string()));
-    }
-}
 
 RegistryStore::RegistryStore(std::filesystem::path file) : file_(std::move(file)) {}
 

@@ -39,9 +39,4 @@ private:
     Stamp cachedStamp_;
 };
 
-/// Reads a whole file; raises PlatformError when it cannot.
-std::string readWholeFile(const std::filesystem::path& file);
-/// Replaces a file whole (written beside it, then renamed over it); raises PlatformError when it cannot.
-void replaceFile(const std::filesystem::path& file, const std::string& bytes);
-
 } // namespace relogio::platform::emulated

@@ -1,6 +1,7 @@
 // libFuzzer target for the emulated host's registry script interpreter: whatever a script says, it ends
 // with one of cmd's exit codes and leaves a registry file that still reads, as the same tree when written
 // again.
+#include "FileIo.h"
 #include "RegistryFuzz.h"
 #include "RegistryScript.h"
 #include "RegistryStore.h"
