@@ -1,5 +1,5 @@
 #include "EmulatedParts.h"
-#include "IniFile.h"
+#include "IniDocument.h"
 #include "LastError.h"
 #include "Text.h"
 
@@ -91,7 +91,7 @@ SystemTime parseDate(const std::string& text) {
     return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]};
 }
 
-std::int32_t number(const IniFile& ini, const char* section, const char* key, std::int32_t fallback) {
+std::int32_t number(const IniDocument& ini, const char* section, const char* key, std::int32_t fallback) {
     const auto text = ini.value(section, key);
     return text ? static_cast<std::int32_t>(std::strtol(text->c_str(), nullptr, 10)) : fallback;
 }
@@ -108,7 +108,7 @@ public:
     TimeZoneInformation timeZoneInformation() override { return dynamicTimeZoneInformation(); }
 
     DynamicTimeZoneInformation dynamicTimeZoneInformation() override {
-        const IniFile ini = IniFile::load(folder_.clock());
+        const IniDocument ini = IniDocument::load(folder_.clock());
         DynamicTimeZoneInformation zone;
         zone.bias = number(ini, "TimeZone", "Bias", 180);
         setName(zone.standardName, ini.value("TimeZone", "StandardName", DefaultStandardName));
@@ -154,7 +154,7 @@ public:
             setLastError(error::InvalidParameter);
             return false;
         }
-        IniFile ini = IniFile::load(folder_.clock());
+        IniDocument ini = IniDocument::load(folder_.clock());
         ini.setValue("Clock", "OffsetMilliseconds", std::to_string(toMilliseconds(time) - realNow()));
         ini.save(folder_.clock());
         setLastError(error::Success);
@@ -173,7 +173,7 @@ public:
 
     std::uint32_t windowsMajorVersion() override {
         return static_cast<std::uint32_t>(
-            number(IniFile::load(folder_.clock()), "System", "MajorVersion", 10));
+            number(IniDocument::load(folder_.clock()), "System", "MajorVersion", 10));
     }
 
 private:
@@ -198,7 +198,7 @@ private:
     }
 
     void write(const DynamicTimeZoneInformation& zone) {
-        IniFile ini = IniFile::load(folder_.clock());
+        IniDocument ini = IniDocument::load(folder_.clock());
         ini.setValue("TimeZone", "Bias", std::to_string(zone.bias));
         ini.setValue("TimeZone", "StandardName", toUtf8(fieldText(zone.standardName)));
         ini.setValue("TimeZone", "StandardDate", dateText(zone.standardDate));
@@ -218,7 +218,7 @@ private:
 } // namespace
 
 std::int64_t clockOffsetMilliseconds(const HostFolder& folder) {
-    const auto text = IniFile::load(folder.clock()).value("Clock", "OffsetMilliseconds");
+    const auto text = IniDocument::load(folder.clock()).value("Clock", "OffsetMilliseconds");
     return text ? std::strtoll(text->c_str(), nullptr, 10) : 0;
 }
 

@@ -1,5 +1,5 @@
 #include "EmulatedParts.h"
-#include "IniFile.h"
+#include "IniDocument.h"
 #include "LastError.h"
 #include "Text.h"
 
@@ -122,7 +122,7 @@ private:
 } // namespace
 
 TokenState::TokenState(const HostFolder& folder) {
-    const std::string held = IniFile::load(folder.clock()).value("Privileges", "Held", DefaultHeld);
+    const std::string held = IniDocument::load(folder.clock()).value("Privileges", "Held", DefaultHeld);
     std::size_t start = 0;
     while (start <= held.size()) {
         std::size_t end = std::min(held.find(',', start), held.size());

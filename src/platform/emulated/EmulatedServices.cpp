@@ -1,5 +1,5 @@
 #include "EmulatedParts.h"
-#include "IniFile.h"
+#include "IniDocument.h"
 #include "LastError.h"
 #include "Shell.h"
 #include "Text.h"
@@ -283,7 +283,7 @@ public:
     explicit Manager(HostFolder folder) : folder_(std::move(folder)) {}
 
     std::unique_ptr<ServiceHandle> openService(const std::u16string& name, std::uint32_t access) override {
-        const IniFile ini = IniFile::load(folder_.services());
+        const IniDocument ini = IniDocument::load(folder_.services());
         const std::string section = toUtf8(name);
         if (name.empty() || !ini.hasSection(section)) {
             setLastError(error::ServiceDoesNotExist);

@@ -9,11 +9,11 @@ namespace relogio::platform::emulated {
 
 /// A Windows-style INI file (sections, key=value, ';' comments), names matched without regard to
 /// case. Texts are UTF-8.
-class IniFile {
+class IniDocument {
 public:
-    IniFile() = default;
+    IniDocument() = default;
     /// Reads the file; an absent file reads as empty.
-    static IniFile load(const std::filesystem::path& file);
+    static IniDocument load(const std::filesystem::path& file);
     /// Writes the file whole.
     void save(const std::filesystem::path& file) const;
 

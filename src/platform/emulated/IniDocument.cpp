@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "IniDocument.h"
 
 #include "FileIo.h"
 
@@ -23,8 +23,8 @@ bool sameName(const std::string& a, const std::string& b) {
 
 } // namespace
 
-IniFile IniFile::load(const std::filesystem::path& file) {
-    IniFile ini;
+IniDocument IniDocument::load(const std::filesystem::path& file) {
+    IniDocument ini;
     if (!std::filesystem::exists(file))
         return ini;
     const std::string text = readWholeFile(file);
@@ -63,7 +63,7 @@ IniFile IniFile::load(const std::filesystem::path& file) {
     return ini;
 }
 
-void IniFile::save(const std::filesystem::path& file) const {
+void IniDocument::save(const std::filesystem::path& file) const {
     std::string text;
     for (const auto& section : sections_) {
         text += "[" + section.name + "]\n";
@@ -74,17 +74,17 @@ void IniFile::save(const std::filesystem::path& file) const {
     replaceFile(file, text);
 }
 
-const IniFile::Section* IniFile::find(const std::string& section) const {
+const IniDocument::Section* IniDocument::find(const std::string& section) const {
     const auto it = std::find_if(sections_.begin(), sections_.end(),
                                  [&](const Section& s) { return sameName(s.name, section); });
     return it == sections_.end() ? nullptr : &*it;
 }
 
-bool IniFile::hasSection(const std::string& section) const {
+bool IniDocument::hasSection(const std::string& section) const {
     return find(section) != nullptr;
 }
 
-std::optional<std::string> IniFile::value(const std::string& section, const std::string& key) const {
+std::optional<std::string> IniDocument::value(const std::string& section, const std::string& key) const {
     if (const Section* s = find(section))
         for (const auto& [k, v] : s->entries)
             if (sameName(k, key))
@@ -92,12 +92,12 @@ std::optional<std::string> IniFile::value(const std::string& section, const std:
     return std::nullopt;
 }
 
-std::string IniFile::value(const std::string& section, const std::string& key,
-                           const std::string& fallback) const {
+std::string IniDocument::value(const std::string& section, const std::string& key,
+                               const std::string& fallback) const {
     return value(section, key).value_or(fallback);
 }
 
-void IniFile::setValue(const std::string& section, const std::string& key, const std::string& value) {
+void IniDocument::setValue(const std::string& section, const std::string& key, const std::string& value) {
     auto it = std::find_if(sections_.begin(), sections_.end(),
                            [&](const Section& s) { return sameName(s.name, section); });
     if (it == sections_.end()) {
