@@ -9,9 +9,9 @@
 #include "Error.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
-#include "Privileges.h"
 #include "ProcessRunner.h"
 #include "QueryHelpers.h"
+#include "SetPrivilege.h"
 #include "ZoneInstall.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "Privileges.h"
+#include "SetPrivilege.h"
 #include "EmulatedHost.h"
 #include "Error.h"
 #include "ErrorOf.h"

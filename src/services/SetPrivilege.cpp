@@ -1,4 +1,4 @@
-#include "Privileges.h"
+#include "SetPrivilege.h"
 
 #include "Error.h"
 #include "PrivilegeChange.h"
