@@ -3,6 +3,7 @@
 #include "EmulatedHost.h"
 #include "ContractBackend.h"
 #include "FileIo.h"
+#include "LastError.h"
 #include "PlatformError.h"
 #include "RegistryScript.h"
 #include "RegistryStore.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -729,6 +731,39 @@ TEST_F(EmulatedHostTest, ServiceCommandsAreToldHowFarTheMachineClockIs) {
 }
 
 // --- files -------------------------------------------------------------------------------------------
+
+// A failed call's errno as the error the nearest Win32 call gives, for the files and the processes alike;
+// only a call on a file tells a missing file from a missing path.
+struct ErrnoCase {
+    const char* name;
+    int number;
+    bool folderExists;
+    std::uint32_t code;
+    friend void PrintTo(const ErrnoCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WindowsErrorTest : public EmulatedHostTest, public ::testing::WithParamInterface<ErrnoCase> {};
+
+TEST_P(WindowsErrorTest, IsTheCodeWindowsGives) {
+    const ErrnoCase& c = GetParam();
+    const auto file = (c.folderExists ? folder_ : folder_ / "missing") / "postgresql.conf";
+    EXPECT_EQ(windowsError(c.number, file), c.code);
+    EXPECT_EQ(windowsError(c.number), c.number == ENOENT ? error::FileNotFound : c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, WindowsErrorTest,
+                         ::testing::Values(ErrnoCase{"MissingFile", ENOENT, true, error::FileNotFound},
+                                           ErrnoCase{"MissingFolder", ENOENT, false, error::PathNotFound},
+                                           ErrnoCase{"FileInThePath", ENOTDIR, true, error::PathNotFound},
+                                           ErrnoCase{"NoPermission", EACCES, true, error::AccessDenied},
+                                           ErrnoCase{"AFolder", EISDIR, true, error::AccessDenied},
+                                           ErrnoCase{"ReadOnlyVolume", EROFS, true, error::WriteProtect},
+                                           ErrnoCase{"QuotaSpent", EDQUOT, true, error::DiskFull},
+                                           ErrnoCase{"NotAProgram", ENOEXEC, true, error::BadExeFormat},
+                                           ErrnoCase{"NameTooLong", ENAMETOOLONG, true,
+                                                     error::FilenameExceedsRange},
+                                           ErrnoCase{"AnyOther", EINVAL, true, error::InvalidParameter}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmulatedHostTest, ReplacedFileKeepsItsOwnerAndMode) {
     // A server's configuration belongs to the server's account; left to root with mode 0600 it
