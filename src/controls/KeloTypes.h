@@ -42,25 +42,24 @@ Q_ENUM_NS(TKeloEditAlign)
 /// What a field takes when its kind is set.
 struct FieldKindDefaults {
     int maxLength;
-    TKeloEditAlign editAlign;
     /// Added to maxLength for the automatic width: room for the separators the formatter inserts.
     int extraWidthChars;
 };
 
 /// The defaults of each kind, indexed by its ordinal.
 inline constexpr std::array<FieldKindDefaults, KeloTipoEditCount> FieldKindDefaultsTable{{
-    {10, eaRight, 0}, // tpCodigo
-    {14, eaLeft, 4},  // tpCpfCnpj: the four separators of a CNPJ
-    {9, eaLeft, 0},   // tpCep
-    {10, eaLeft, 0},  // tpData
-    {8, eaLeft, 0},   // tpPlaca
-    {50, eaLeft, 0},  // tpString
-    {13, eaLeft, 3},  // tpTelefone: parentheses and hyphen
-    {16, eaRight, 0}, // tpValor
-    {7, eaLeft, 0},   // tpCompetencia
-    {44, eaLeft, 0},  // tpChaveNFe
-    {5, eaLeft, 0},   // tpHora
-    {16, eaLeft, 0},  // tpDataHora
+    {10, 0}, // tpCodigo
+    {14, 4}, // tpCpfCnpj: the four separators of a CNPJ
+    {9, 0},  // tpCep
+    {10, 0}, // tpData
+    {8, 0},  // tpPlaca
+    {50, 0}, // tpString
+    {13, 3}, // tpTelefone: parentheses and hyphen
+    {16, 0}, // tpValor
+    {7, 0},  // tpCompetencia
+    {44, 0}, // tpChaveNFe
+    {5, 0},  // tpHora
+    {16, 0}, // tpDataHora
 }};
 
 /// The defaults of one kind.
