@@ -350,7 +350,7 @@ void TKeloMaskEditBase::FiltrarTeclaHora(QChar& key) {
     int length = Length();
     if (length == fMaxLength)
         return;
-    const bool timeKey = key == QChar(Backspace) || isDigit(key) || key == QChar(Del);
+    const bool timeKey = isDigit(key) || key == QChar(Del);
     if (timeKey)
         length = clearIfWholeTextSelected();
     if (length >= 8 || !timeKey) {
