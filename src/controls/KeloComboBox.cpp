@@ -6,7 +6,7 @@
 
 namespace kelo {
 
-TKeloComboBox::TKeloComboBox(QWidget* parent) : QComboBox(parent) {
+TKeloComboBox::TKeloComboBox(QWidget* parent) : CaptionedBounds(parent) {
     fCaptionLabel = new TCaptionLabel(this);
     addOwnedComponent(this, fCaptionLabel);
     fVisibleFlag = !isHidden();

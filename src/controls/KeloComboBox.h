@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptionedBounds.h"
 #include "KeloEditLabel.h"
 
 #include <QComboBox>
@@ -9,7 +10,7 @@ namespace kelo {
 
 /// The combo box with a caption beside it. The caption follows the box's bounds, parent, font,
 /// visibility and enabled state.
-class TKeloComboBox : public QComboBox {
+class TKeloComboBox : public CaptionedBounds<QComboBox, TKeloComboBox> {
     Q_OBJECT
     Q_PROPERTY(kelo::TCaptionLabel* CaptionLabel READ CaptionLabel CONSTANT)
 
@@ -19,15 +20,9 @@ public:
 
     TCaptionLabel* CaptionLabel() const { return fCaptionLabel; }
 
-    /// Moves and sizes the box and places its caption beside it at once, shown or not (see
-    /// TKeloEditLabel::SetBounds).
+    /// Moves and sizes the box and places its caption beside it at once, shown or not; the box's
+    /// setGeometry, move and resize come here (see CaptionedBounds).
     void SetBounds(int left, int top, int width, int height);
-    void setGeometry(int left, int top, int width, int height) { SetBounds(left, top, width, height); }
-    void setGeometry(const QRect& r) { SetBounds(r.x(), r.y(), r.width(), r.height()); }
-    void move(int left, int top) { SetBounds(left, top, width(), height()); }
-    void move(const QPoint& p) { SetBounds(p.x(), p.y(), width(), height()); }
-    void resize(int w, int h) { SetBounds(x(), y(), w, h); }
-    void resize(const QSize& s) { SetBounds(x(), y(), s.width(), s.height()); }
 
 protected:
     bool event(QEvent* event) override;

@@ -192,7 +192,7 @@ void captionFollowsName(TCaptionLabel* caption, const QString& oldName, const QS
 // ---------------------------------------------------------------------------------------------------
 // TKeloEditLabel
 
-TKeloEditLabel::TKeloEditLabel(QWidget* parent) : TKeloMaskEditBase(parent) {
+TKeloEditLabel::TKeloEditLabel(QWidget* parent) : CaptionedBounds(parent) {
     fCaptionLabel = new TCaptionLabel(this);
     addOwnedComponent(this, fCaptionLabel);
     fCaptionLabel->followParent();

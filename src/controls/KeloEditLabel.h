@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptionedBounds.h"
 #include "KeloMaskEditBase.h"
 
 #include <QLabel>
@@ -122,7 +123,7 @@ void captionFollowsName(TCaptionLabel* caption, const QString& oldName, const QS
 
 /// The masked edit with a caption beside it. The caption follows the edit's bounds, parent and font;
 /// its visibility and enabled state follow through the edit's propagation to its owned controls.
-class TKeloEditLabel : public TKeloMaskEditBase {
+class TKeloEditLabel : public CaptionedBounds<TKeloMaskEditBase, TKeloEditLabel> {
     Q_OBJECT
     Q_PROPERTY(kelo::TCaptionLabel* CaptionLabel READ CaptionLabel CONSTANT)
 
@@ -132,15 +133,9 @@ public:
 
     TCaptionLabel* CaptionLabel() const { return fCaptionLabel; }
 
-    /// Moves and sizes the edit and places its caption beside it at once: Qt tells a move or resize
-    /// to a control that is not shown only when it shows, which would leave the caption behind until then.
+    /// Moves and sizes the edit and places its caption beside it at once, shown or not; the edit's
+    /// setGeometry, move and resize come here (see CaptionedBounds).
     void SetBounds(int left, int top, int width, int height);
-    void setGeometry(int left, int top, int width, int height) { SetBounds(left, top, width, height); }
-    void setGeometry(const QRect& r) { SetBounds(r.x(), r.y(), r.width(), r.height()); }
-    void move(int left, int top) { SetBounds(left, top, width(), height()); }
-    void move(const QPoint& p) { SetBounds(p.x(), p.y(), width(), height()); }
-    void resize(int w, int h) { SetBounds(x(), y(), w, h); }
-    void resize(const QSize& s) { SetBounds(x(), y(), s.width(), s.height()); }
 
 protected:
     void nameChanged(const QString& name) override;
