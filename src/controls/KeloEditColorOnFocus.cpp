@@ -1,0 +1,9 @@
+#include "KeloEditColorOnFocus.h"
+
+namespace kelo {
+
+TKeloEditColorOnFocus::TKeloEditColorOnFocus(QObject* owner) : QObject(owner) {
+    setObjectName(QStringLiteral("EditColorOnFocus"));
+}
+
+} // namespace kelo
