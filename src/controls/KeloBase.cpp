@@ -12,8 +12,6 @@
 
 namespace kelo {
 
-using relogio::TColor;
-
 // ---------------------------------------------------------------------------------------------------
 // Key-down event
 
@@ -158,51 +156,6 @@ private:
 void installKeyPreview(QWidget* window, TKeyEvent handler) {
     if (window && handler)
         new KeyPreviewFilter(window, std::move(handler));
-}
-
-// ---------------------------------------------------------------------------------------------------
-// TEditKeloRequerido
-
-TEditKeloRequerido::TEditKeloRequerido(QWidget* control) : QObject(control) {
-    setObjectName(QStringLiteral("Requerido"));
-    FRequerido = false;
-    // Through the writes, which apply nothing yet: the flag is off and there is no holder.
-    setColor(0x00D7FFFF);
-    setColorFont(relogio::clBlue);
-    FDono = control;
-}
-
-void TEditKeloRequerido::apply() {
-    if (!FRequerido)
-        return;
-    if (auto* edit = qobject_cast<TDBEditKelo*>(FDono.data())) {
-        edit->setColor(FColor);
-        edit->setFontColor(FColorFont);
-    }
-}
-
-void TEditKeloRequerido::setRequerido(bool value) {
-    FRequerido = value;
-    apply();
-}
-
-void TEditKeloRequerido::setColorFont(TColor value) {
-    FColorFont = value;
-    apply();
-}
-
-void TEditKeloRequerido::setColor(TColor value) {
-    FColor = value;
-    apply();
-}
-
-// ---------------------------------------------------------------------------------------------------
-// TEditKeloSetFocus
-
-TEditKeloSetFocus::TEditKeloSetFocus(QWidget* control) : QObject(control) {
-    setObjectName(QStringLiteral("ColorFocus"));
-    setColor(relogio::clMoneyGreen);
-    setColorFont(relogio::clBlack);
 }
 
 } // namespace kelo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Color.h"
+#include "EditKeloRequerido.h"
+#include "EditKeloSetFocus.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,67 +32,5 @@ TKeyEvent keyDownEvent(const QWidget* control);
 /// handler sets to 0 goes no further; a key it changes reaches the control as the new key. A failure
 /// the handler raises goes to the general error report and consumes the key. Lives as long as the window.
 void installKeyPreview(QWidget* window, TKeyEvent handler);
-
-// ---------------------------------------------------------------------------------------------------
-// Settings objects of the data-aware edit.
-
-/// Whether a data-aware edit is required, and the colours that mark it. Unlike the masked edit's
-/// settings, switching the flag off restores nothing: colours applied before stay on the edit.
-class TEditKeloRequerido : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool Requerido READ Requerido WRITE setRequerido)
-    Q_PROPERTY(quint32 ColorFont READ ColorFont WRITE setColorFont)
-    Q_PROPERTY(quint32 Color READ Color WRITE setColor)
-
-public:
-    /// Serves `control` (its holder), of which it is a child; only a TDBEditKelo takes its colours.
-    explicit TEditKeloRequerido(QWidget* control);
-
-    bool Requerido() const { return FRequerido; }
-    void setRequerido(bool value);
-    relogio::TColor ColorFont() const { return FColorFont; }
-    void setColorFont(relogio::TColor value);
-    relogio::TColor Color() const { return FColor; }
-    void setColor(relogio::TColor value);
-
-    /// The control given at construction.
-    QWidget* Dono() const { return FDono; }
-
-private:
-    void apply();
-
-    bool FRequerido = false;
-    relogio::TColor FColorFont = relogio::clBlack;
-    relogio::TColor FColor = 0x00B9FFFF;
-    QPointer<QWidget> FDono;
-};
-
-/// The colours of the focused data-aware edit, and those it had before it took the focus.
-class TEditKeloSetFocus : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(quint32 Color READ Color WRITE setColor)
-    Q_PROPERTY(quint32 ColorFont READ ColorFont WRITE setColorFont)
-    Q_PROPERTY(quint32 OldColor READ OldColor WRITE setOldColor)
-    Q_PROPERTY(quint32 OldColorFont READ OldColorFont WRITE setOldColorFont)
-
-public:
-    /// A child of `control`, which it does not otherwise keep.
-    explicit TEditKeloSetFocus(QWidget* control);
-
-    relogio::TColor Color() const { return FColor; }
-    void setColor(relogio::TColor value) { FColor = value; }
-    relogio::TColor ColorFont() const { return FColorFont; }
-    void setColorFont(relogio::TColor value) { FColorFont = value; }
-    relogio::TColor OldColor() const { return FOldColor; }
-    void setOldColor(relogio::TColor value) { FOldColor = value; }
-    relogio::TColor OldColorFont() const { return FOldFontColor; }
-    void setOldColorFont(relogio::TColor value) { FOldFontColor = value; }
-
-private:
-    relogio::TColor FColor = relogio::clMoneyGreen;
-    relogio::TColor FOldColor = 0;
-    relogio::TColor FColorFont = relogio::clBlack;
-    relogio::TColor FOldFontColor = 0;
-};
 
 } // namespace kelo
