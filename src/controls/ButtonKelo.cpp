@@ -68,13 +68,6 @@ void setActiveFormChangeHandler(std::function<void(QWidget* activeForm)> handler
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TGlowButtonAppearance
-
-TGlowButtonAppearance::TGlowButtonAppearance(QObject* owner) : QObject(owner) {
-    setObjectName(QStringLiteral("Appearance"));
-}
-
-// ---------------------------------------------------------------------------------------------------
 // TButtonKelo
 
 TButtonKelo::TButtonKelo(QWidget* parent) : QAbstractButton(parent) {

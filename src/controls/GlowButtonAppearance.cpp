@@ -1,0 +1,9 @@
+#include "GlowButtonAppearance.h"
+
+namespace kelo {
+
+TGlowButtonAppearance::TGlowButtonAppearance(QObject* owner) : QObject(owner) {
+    setObjectName(QStringLiteral("Appearance"));
+}
+
+} // namespace kelo
