@@ -6,19 +6,10 @@
 
 namespace kelo {
 
-TKeloComboBox::TKeloComboBox(QWidget* parent) : CaptionedBounds(parent) {
-    fCaptionLabel = new TCaptionLabel(this);
-    addOwnedComponent(this, fCaptionLabel);
+TKeloComboBox::TKeloComboBox(QWidget* parent) : CaptionedControl(parent) {
     fVisibleFlag = !isHidden();
     fEnabledFlag = !testAttribute(Qt::WA_ForceDisabled);
     connect(this, &QObject::objectNameChanged, this, &TKeloComboBox::nameChanged);
-    fCaptionLabel->followParent();
-}
-
-TKeloComboBox::~TKeloComboBox() {
-    TCaptionLabel* caption = fCaptionLabel;
-    fCaptionLabel = nullptr;
-    delete caption;
 }
 
 void TKeloComboBox::nameChanged(const QString& name) {
@@ -66,24 +57,6 @@ void TKeloComboBox::changeEvent(QEvent* event) {
     }
     default: break;
     }
-}
-
-void TKeloComboBox::SetBounds(int left, int top, int width, int height) {
-    QComboBox::setGeometry(left, top, width, height);
-    if (fCaptionLabel)
-        fCaptionLabel->placeLabel();
-}
-
-void TKeloComboBox::moveEvent(QMoveEvent* event) {
-    QComboBox::moveEvent(event);
-    if (fCaptionLabel)
-        fCaptionLabel->placeLabel();
-}
-
-void TKeloComboBox::resizeEvent(QResizeEvent* event) {
-    QComboBox::resizeEvent(event);
-    if (fCaptionLabel)
-        fCaptionLabel->placeLabel();
 }
 
 } // namespace kelo

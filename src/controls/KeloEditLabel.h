@@ -2,7 +2,7 @@
 
 #include "CaptionLabel.h"
 #include "CaptionText.h"
-#include "CaptionedBounds.h"
+#include "CaptionedControl.h"
 #include "KeloMaskEditBase.h"
 
 #include <QLabel>
@@ -17,29 +17,20 @@ namespace kelo {
 
 /// The masked edit with a caption beside it. The caption follows the edit's bounds, parent and font;
 /// its visibility and enabled state follow through the edit's propagation to its owned controls.
-class TKeloEditLabel : public CaptionedBounds<TKeloMaskEditBase, TKeloEditLabel> {
+class TKeloEditLabel : public CaptionedControl<TKeloMaskEditBase> {
     Q_OBJECT
     Q_PROPERTY(kelo::TCaptionLabel* CaptionLabel READ CaptionLabel CONSTANT)
 
 public:
+    /// The caption (CaptionLabel), its bounds (SetBounds) and its placing come with CaptionedControl.
     explicit TKeloEditLabel(QWidget* parent = nullptr);
-    ~TKeloEditLabel() override;
-
-    TCaptionLabel* CaptionLabel() const { return fCaptionLabel; }
-
-    /// Moves and sizes the edit and places its caption beside it at once, shown or not; the edit's
-    /// setGeometry, move and resize come here (see CaptionedBounds).
-    void SetBounds(int left, int top, int width, int height);
 
 protected:
     void nameChanged(const QString& name) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TCaptionLabel* fCaptionLabel = nullptr;
     QString fOldName;
 };
 
