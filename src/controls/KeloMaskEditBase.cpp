@@ -2,14 +2,17 @@
 
 #include "Error.h"
 #include "KeloColor.h"
+#include "KeloFieldText.h"
 #include "KeloMaskEditBase_p.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
 
-#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -20,15 +23,16 @@
 #include <algorithm>
 #include <cmath>
 
-// The masked edit's behaviour: construction, properties, colours and width, focus, validation and
-// notifications. Its key path and paste are in KeloMaskEditKeys.cpp, its typed values in
-// KeloMaskEditValues.cpp.
+// The masked edit's behaviour: construction, properties, colours and width, focus, validation,
+// notifications, and the key path, paste and typed values, which keep the field's text by the rules of
+// KeloFieldText.
 
 namespace kelo {
 
 using namespace detail;
 using relogio::Error;
 using relogio::TColor;
+using relogio::TDateTime;
 
 namespace {
 
@@ -146,18 +150,7 @@ int TKeloMaskEditBase::LengthTrim() const {
 }
 
 bool TKeloMaskEditBase::IsEmpty() const {
-    const QString value = text();
-    switch (fConfiguracoes->TipoEdit()) {
-    case tpCodigo: return trimBlanks(value) == u"0";
-    // The letters of an alphanumeric CNPJ are characters of the number as much as its digits.
-    case tpCpfCnpj: return documentCharacters(value).isEmpty();
-    case tpCep:
-    case tpPlaca: return ApenasNumeros(value).isEmpty();
-    case tpData: return TextoVazio(value) || value == QLatin1String("  /  /    ");
-    case tpTelefone: return TextoVazio(value) || value == QLatin1String("(  )     - ");
-    case tpHora: return TextoVazio(value) || value == QLatin1String("__:__");
-    default: return TextoVazio(value);
-    }
+    return fieldtext::isEmpty(fConfiguracoes->TipoEdit(), text());
 }
 
 QString TKeloMaskEditBase::applyCharCase(const QString& value) const {
@@ -487,14 +480,7 @@ void TKeloMaskEditBase::PropagarPropriedade(QObject* component, const QString& n
 
 QMenu* TKeloMaskEditBase::createContextMenu() {
     QMenu* menu = createStandardContextMenu();
-    // The paste entry is the one wired to QLineEdit::paste (by name up to Qt 6.4, by pointer later);
-    // its object name and text vary with Qt's version and language.
-    for (QAction* action : menu->actions()) {
-        const bool byPointer = disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
-        const bool byName = disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
-        if (byPointer || byName)
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { pasteClipboard(); }); });
-    }
+    routeMenuPaste(*menu, *this, [this] { guarded([this] { pasteClipboard(); }); });
     return menu;
 }
 
@@ -505,12 +491,266 @@ void TKeloMaskEditBase::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TKeloMaskEditBase::mouseReleaseEvent(QMouseEvent* event) {
-    // The X11 selection paste of the middle button would pass by the key filters and the paste rules.
-    if (event->button() == Qt::MiddleButton) {
+    if (!refuseSelectionPaste(event))
+        QLineEdit::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Keys
+
+QChar TKeloMaskEditBase::typedChar(const QKeyEvent* event) {
+    return detail::typedChar(event);
+}
+
+void TKeloMaskEditBase::keyPressEvent(QKeyEvent* event) {
+    try {
+        const int key = event->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        // The key-down step: Enter and Down validate before the key's own handling, which a refusal skips.
+        if (enter || key == Qt::Key_Down)
+            Validar();
+        if (enter) {
+            // The filters decide what is inserted, and Enter inserts nothing: whatever a filter makes of
+            // its character, the line edit's own Enter (returnPressed, editingFinished) runs in every kind.
+            QChar typed = typedChar(event);
+            keyPress(typed);
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+
+        if (event->matches(QKeySequence::Paste)) {
+            pasteClipboard();
+            event->accept();
+            return;
+        }
+
+        QChar typed = typedChar(event);
+        if (typed.isNull()) {
+            // Everything but an Alt combination keeps Qt's handling.
+            if (isAltCharacter(event)) {
+                event->ignore();
+                return;
+            }
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        const bool control = event->modifiers() & Qt::ControlModifier;
+        if (control && (typed == QChar(3) || typed == QChar(24))) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        const QChar before = typed;
+        keyPress(typed);
+        deliverKey(event, typed.isNull() ? QChar() : typed);
+        if (typed.isNull() && before.unicode() < 32)
+            event->ignore();
+    } catch (const Error& error) {
+        event->accept();
+        reportEventError(error);
+    }
+}
+
+void TKeloMaskEditBase::keyPress(QChar& key) {
+    if (fSomenteNumeros) {
+        FiltrarTeclaNumero(key);
+        return;
+    }
+    switch (fConfiguracoes->TipoEdit()) {
+    case tpCodigo:
+    case tpValor: FiltrarTeclaNumero(key); break;
+    case tpChaveNFe:
+        // The emitter's CNPJ inside the key may hold capital letters; every other place takes digits.
+        if (!fieldtext::takeNfeKeyLetter(key, lineOf(*this), fieldtext::Dialect::Masked))
+            FiltrarTeclaNumero(key);
+        break;
+    case tpCpfCnpj: FiltrarTeclaCpfCnpj(key); break;
+    case tpCep: FiltrarTeclaCep(key); break;
+    case tpData: FiltrarTeclaData(key); break;
+    case tpPlaca: FiltrarTeclaPlaca(key); break;
+    case tpCompetencia: FiltrarTeclaCompetencia(key); break;
+    case tpHora: FiltrarTeclaHora(key); break;
+    case tpDataHora: FiltrarTeclaDataHora(key); break;
+    case tpString:
+    case tpTelefone: break;
+    }
+}
+
+void TKeloMaskEditBase::deliverKey(QKeyEvent* event, QChar key) {
+    if (key.isNull() || key.unicode() == 0) {
         event->accept();
         return;
     }
-    QLineEdit::mouseReleaseEvent(event);
+    if (key.unicode() < 32 || key.unicode() == Del) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (isReadOnly()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // The field's own length limit: typing is refused once it would pass MaxLength.
+    if (fMaxLength > 0 && text().size() - selectedText().size() + 1 > fMaxLength) {
+        event->accept();
+        return;
+    }
+    const QString original = event->text();
+    const QString typed = applyCharCase(original.size() > 1 && original[0] == key ? original : QString(key));
+    QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), typed, event->isAutoRepeat(),
+                        ushort(event->count()));
+    QLineEdit::keyPressEvent(&forwarded);
+    event->setAccepted(forwarded.isAccepted());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Key filters: the kinds' rules, run over the field's line.
+
+void TKeloMaskEditBase::FiltrarTeclaNumero(QChar& key) {
+    fieldtext::filterNumberKey(key, lineOf(*this), fConfiguracoes->Decimais(), fMaxLength);
+}
+
+void TKeloMaskEditBase::FiltrarTeclaCpfCnpj(QChar& key) {
+    fieldtext::filterCpfCnpjKey(key, lineOf(*this), fieldtext::Dialect::Masked);
+}
+
+void TKeloMaskEditBase::FiltrarTeclaCep(QChar& key) {
+    filterOnLine(*this, key, fieldtext::filterCepKey);
+}
+
+void TKeloMaskEditBase::FiltrarTeclaData(QChar& key) {
+    filterOnLine(*this, key, fieldtext::filterDataKey);
+}
+
+void TKeloMaskEditBase::FiltrarTeclaCompetencia(QChar& key) {
+    filterOnLine(*this, key, fieldtext::filterCompetenciaKey);
+}
+
+void TKeloMaskEditBase::FiltrarTeclaPlaca(QChar& key) {
+    filterOnLine(*this, key, [](QChar& k, FieldLine& line) {
+        fieldtext::filterPlacaKey(k, line, fieldtext::Dialect::Masked);
+    });
+}
+
+void TKeloMaskEditBase::FiltrarTeclaHora(QChar& key) {
+    filterOnLine(*this, key,
+                 [this](QChar& k, FieldLine& line) { fieldtext::filterHoraKey(k, line, fMaxLength); });
+}
+
+void TKeloMaskEditBase::FiltrarTeclaDataHora(QChar& key) {
+    filterOnLine(*this, key,
+                 [this](QChar& k, FieldLine& line) { fieldtext::filterDataHoraKey(k, line, fMaxLength); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Paste
+
+void TKeloMaskEditBase::pasteClipboard() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto clip = [clipboard] { return clipboard->text(); };
+    const QString original = clip();
+    const TKeloTipoEdit kind = fConfiguracoes->TipoEdit();
+    const QString pasted = fieldtext::cleanPaste(kind, original, lineOf(*this), fMaxLength);
+    if (pasted != original)
+        clipboard->setText(pasted);
+    // The kind's form goes to the clipboard too, and the clipboard's text is what is tested and inserted.
+    if (const std::optional<QString> form = fieldtext::pasteForm(kind, clip()))
+        clipboard->setText(*form);
+    if (const fieldtext::Refusal refusal = fieldtext::pasteRefusal(kind, clip());
+        refusal != fieldtext::Refusal::None)
+        GerarErro(message(refusal));
+    insertLimited(clip());
+}
+
+void TKeloMaskEditBase::insertLimited(const QString& value) {
+    detail::insertLimited(*this, applyCharCase(value), fMaxLength);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Typed values: each getter reads through AsString(), each setter writes through setAsString() (or
+// setAsLargeInt()), so a descendant that replaces one of them changes them all.
+
+QString TKeloMaskEditBase::AsString() {
+    return text();
+}
+
+void TKeloMaskEditBase::setAsString(const QString& value) {
+    const relogio::FormatSettings& settings = relogio::formatSettings();
+    if (TextoVazio(value) && fConfiguracoes->Requerido()->Requerido())
+        GerarErro(MsgRequerido);
+    const auto form =
+        fieldtext::normalForm(fConfiguracoes->TipoEdit(), value, fConfiguracoes->Decimais(), settings);
+    if (const QString* normal = std::get_if<QString>(&form))
+        setText(*normal);
+    else if (const fieldtext::Refusal refusal = std::get<fieldtext::Refusal>(form);
+             refusal != fieldtext::Refusal::None)
+        GerarErro(message(refusal));
+}
+
+TDateTime TKeloMaskEditBase::valueOrError(const std::optional<TDateTime>& value, const QString& message) {
+    if (!value) {
+        GerarErro(message);
+        return 0;
+    }
+    return *value;
+}
+
+TDateTime TKeloMaskEditBase::AsDate() {
+    return valueOrError(fieldtext::readDate(AsString()), MsgData);
+}
+
+void TKeloMaskEditBase::setAsDate(TDateTime value) {
+    setAsString(relogio::dateToStr(value));
+}
+
+TDateTime TKeloMaskEditBase::AsTime() {
+    return valueOrError(fieldtext::readTime(AsString()), MsgHora);
+}
+
+void TKeloMaskEditBase::setAsTime(TDateTime value) {
+    setAsString(relogio::timeToStr(value));
+}
+
+TDateTime TKeloMaskEditBase::AsDateTime() {
+    return valueOrError(fieldtext::readDateTime(AsString()), MsgData);
+}
+
+void TKeloMaskEditBase::setAsDateTime(TDateTime value) {
+    setAsString(relogio::dateTimeToStr(value));
+}
+
+double TKeloMaskEditBase::AsFloat() {
+    return fieldtext::readFloat(AsString());
+}
+
+void TKeloMaskEditBase::setAsFloat(double value) {
+    setAsString(fieldtext::floatText(value));
+}
+
+int TKeloMaskEditBase::AsInteger() {
+    return fieldtext::readInteger(AsString());
+}
+
+void TKeloMaskEditBase::setAsInteger(int value) {
+    setAsLargeInt(value);
+}
+
+qint64 TKeloMaskEditBase::AsLargeInt() {
+    return fieldtext::readLargeInt(AsString());
+}
+
+void TKeloMaskEditBase::setAsLargeInt(qint64 value) {
+    if (value == 0 && fConfiguracoes->Requerido()->Requerido()) {
+        setText(QStringLiteral("0"));
+        return;
+    }
+    setAsString(QString::number(value));
+}
+
+Currency TKeloMaskEditBase::AsCurrency() const {
+    return fieldtext::readCurrencyValue(text());
+}
+
+void TKeloMaskEditBase::setAsCurrency(Currency value) {
+    setAsString(fieldtext::currencyText(value));
 }
 
 } // namespace kelo

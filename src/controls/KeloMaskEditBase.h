@@ -11,7 +11,6 @@
 #include <QVariant>
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 
 class QMenu;
@@ -169,10 +168,6 @@ private:
     relogio::TDateTime valueOrError(const std::optional<relogio::TDateTime>& value, const QString& message);
     void keyPress(QChar& key);
     void deliverKey(QKeyEvent* event, QChar key);
-    void appendText(const QString& suffix);
-    int clearIfWholeTextSelected();
-    void insertSeparatorAt(std::initializer_list<int> places, QChar separator);
-    void filterSeparatedDigits(QChar& key, std::initializer_list<int> places, QChar separator);
     void insertLimited(const QString& text);
     QString applyCharCase(const QString& text) const;
     void applyColors();

@@ -1,13 +1,20 @@
 #pragma once
 
-// Private to the control library: the character classes its texts are read with and the masked edit's
-// messages, shared by the files the edit is written in. Not installed, not for callers.
+// Private to the control library: the character classes its texts are read with, the input helpers the
+// masked and the data-aware edit share, and the masked edit's messages. Not installed, not for callers.
+
+#include "FieldLine.h"
+#include "KeloFieldText.h"
 
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 class QKeyEvent;
 class QLineEdit;
+class QMenu;
+class QMouseEvent;
 
 namespace kelo::detail {
 
@@ -31,19 +38,41 @@ QChar typedChar(const QKeyEvent* event);
 /// Whether the key is an Alt combination over a printable character: it types nothing in a field and
 /// is left to the window, whose accelerators it may be.
 bool isAltCharacter(const QKeyEvent* event);
+
 /// The start of the selection, or the caret when nothing is selected: where a typed character lands.
 int selStart(const QLineEdit* edit);
+/// The number and CPF/CNPJ filters of KeloFieldText over an edit's line, for the data-aware edit.
+void filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength);
+void filterCpfCnpjKey(QChar& key, const QLineEdit& edit, bool passDel);
+
+/// The edit's text, selection and caret, for the text rules.
+FieldLine lineOf(const QLineEdit& edit);
+/// Gives the edit the texts a text rule set on `line`, in the same order, through the edit's own
+/// setText (the masked edit's applies its character case), and then the caret the rule left.
+template <typename Edit> void replayWrites(Edit& edit, const FieldLine& line) {
+    if (line.writes().isEmpty())
+        return;
+    for (const QString& text : line.writes())
+        edit.setText(text);
+    edit.setCursorPosition(line.cursorPosition());
+}
+/// Runs a text rule `filter(key, line)` over the edit's line and gives the edit what it wrote.
+template <typename Edit, typename Filter> void filterOnLine(Edit& edit, QChar& key, Filter&& filter) {
+    FieldLine line = lineOf(edit);
+    filter(key, line);
+    replayWrites(edit, line);
+}
 
 /// Inserts the text over the selection, cut to the room that `maxLength` (0: no limit) leaves; nothing
 /// in a read-only edit.
 void insertLimited(QLineEdit& edit, QString text, int maxLength);
-/// The key filter of a number field: digits, one decimal separator (the point typed becomes it) and no
-/// more decimals than `decimais`, Backspace. With `maxLength` above 0 the last places stay reserved for
-/// the separator and the decimals.
-void filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength);
-/// The key filter of a CPF or CNPJ field: digits, a letter where a CNPJ may hold one (as a capital),
-/// Backspace, and Ctrl+Backspace where `passDel` lets the edit delete a word with it.
-void filterCpfCnpjKey(QChar& key, const QLineEdit& edit, bool passDel);
+/// Sends the paste entry of the edit's standard context menu (the one wired to QLineEdit::paste, by name
+/// up to Qt 6.4, by pointer later; its object name and text vary with Qt's version and language) to
+/// the edit's own paste.
+void routeMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& paste);
+/// Takes the release of the middle button, whose X11 selection paste would pass by the key filters and
+/// the paste rules; answers whether it did.
+bool refuseSelectionPaste(QMouseEvent* event);
 
 inline const QString MsgRequerido = QStringLiteral("Campo obrigatório. Favor preencher!");
 inline const QString MsgCpfCnpj = QStringLiteral("CPF/CNPJ inválido. Verifique!");
@@ -53,5 +82,22 @@ inline const QString MsgDataHora = QStringLiteral("Data/Hora Inválida. Verifiqu
 inline const QString MsgCompetencia = QStringLiteral("Competência inválida. Verifique!");
 inline const QString MsgChaveNFe = QStringLiteral("Chave da nota fiscal inválida!");
 inline const QString MsgValor = QStringLiteral("Valor inválido. Verifique!");
+
+/// The masked edit's wording of a refusal.
+inline const QString& message(fieldtext::Refusal refusal) {
+    using fieldtext::Refusal;
+    switch (refusal) {
+    case Refusal::CpfCnpj: return MsgCpfCnpj;
+    case Refusal::Data: return MsgData;
+    case Refusal::Hora: return MsgHora;
+    case Refusal::DataHora: return MsgDataHora;
+    case Refusal::Competencia: return MsgCompetencia;
+    case Refusal::ChaveNFe: return MsgChaveNFe;
+    case Refusal::Valor: return MsgValor;
+    case Refusal::Requerido:
+    case Refusal::None: break;
+    }
+    return MsgRequerido;
+}
 
 } // namespace kelo::detail

@@ -1,0 +1,92 @@
+#include "KeloMaskEditBase_p.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+// The input helpers the masked and the data-aware edit share: the character a key makes, the line the
+// text rules read, the limited insertion, and the two paste paths that would pass by the rules.
+
+namespace kelo::detail {
+
+QChar typedChar(const QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool control = modifiers & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Delete: return {};
+    case Qt::Key_Backspace: return QChar(control ? Del : Backspace);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(13);
+    case Qt::Key_Escape: return QChar(27);
+    default: break;
+    }
+    if (control) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return QChar(char16_t(key - Qt::Key_A + 1));
+        return {};
+    }
+    if (modifiers & Qt::AltModifier)
+        return {};
+    const QString text = event->text();
+    if (text.isEmpty() || text[0].unicode() < 32 || text[0].unicode() == Del)
+        return {};
+    return text[0];
+}
+
+bool isAltCharacter(const QKeyEvent* event) {
+    const QString text = event->text();
+    return !text.isEmpty() && text[0].isPrint() && (event->modifiers() & Qt::AltModifier);
+}
+
+int selStart(const QLineEdit* edit) {
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+void filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength) {
+    fieldtext::filterNumberKey(key, lineOf(edit), decimais, maxLength);
+}
+
+void filterCpfCnpjKey(QChar& key, const QLineEdit& edit, bool passDel) {
+    fieldtext::filterCpfCnpjKey(key, lineOf(edit),
+                                passDel ? fieldtext::Dialect::DataAware : fieldtext::Dialect::Masked);
+}
+
+FieldLine lineOf(const QLineEdit& edit) {
+    return FieldLine(edit.text(), edit.cursorPosition(), edit.selectionStart(),
+                     int(edit.selectedText().size()));
+}
+
+void insertLimited(QLineEdit& edit, QString text, int maxLength) {
+    if (edit.isReadOnly())
+        return;
+    if (maxLength > 0) {
+        const qsizetype room = maxLength - (edit.text().size() - edit.selectedText().size());
+        text.truncate(std::max<qsizetype>(room, 0));
+    }
+    if (text.isEmpty() && !edit.hasSelectedText())
+        return;
+    edit.insert(text);
+}
+
+void routeMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& paste) {
+    for (QAction* action : menu.actions()) {
+        const bool byPointer = QObject::disconnect(action, &QAction::triggered, &edit, &QLineEdit::paste);
+        const bool byName = QObject::disconnect(action, SIGNAL(triggered()), &edit, SLOT(paste()));
+        if (byPointer || byName)
+            QObject::connect(action, &QAction::triggered, &edit, paste);
+    }
+}
+
+bool refuseSelectionPaste(QMouseEvent* event) {
+    if (event->button() != Qt::MiddleButton)
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace kelo::detail
