@@ -4,12 +4,11 @@
 #include "FormatSettings.h"
 #include "KeloColor.h"
 #include "KeloComponent.h"
+#include "KeloFieldText.h"
 #include "KeloMaskEditBase_p.h"
-#include "KeloNumberText.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -19,19 +18,15 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include <algorithm>
-
 namespace kelo {
 
-using detail::Backspace;
 using detail::Del;
-using detail::filterCpfCnpjKey;
-using detail::filterNumberKey;
 using detail::isAltCharacter;
-using detail::isDigit;
-using detail::isLetter;
-using detail::selStart;
+using detail::lineOf;
+using detail::replayWrites;
+using detail::routeMenuPaste;
 using detail::typedChar;
+using fieldtext::Dialect;
 using relogio::Error;
 using relogio::TColor;
 using relogio::TDateTime;
@@ -65,24 +60,6 @@ bool noShift(Qt::KeyboardModifiers shift) {
 bool visibleButton(const QWidget* button) {
     const QWidget* parent = button->parentWidget();
     return parent ? button->isVisibleTo(parent) : button->isVisible();
-}
-
-// One character repeated through the whole number (111.111.111-11): check digits that compute do not
-// make it a real one. The letters of an alphanumeric CNPJ are characters of it as much as its digits.
-bool sameCharacterThroughout(const QString& text) {
-    const QString characters = documentCharacters(text);
-    return !characters.isEmpty() && characters.count(characters[0]) == characters.size();
-}
-
-// The whole number the text holds (blanks around it allowed), 0 when it holds none.
-int wholeNumber(const QString& text) {
-    bool ok = false;
-    const int value = trimBlanks(text).toString().toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-double decimalNumber(const QString& text) {
-    return ValidarValor(text, relogio::formatSettings()).value_or(0.0);
 }
 
 } // namespace
@@ -235,16 +212,11 @@ void TDBEditKelo::KeyDown(int& key, Qt::KeyboardModifiers shift) {
             refuse(MsgRequerido);
         if (FTipo == tpCpfCnpj) {
             setText(FormatarCpfCnpj(text()));
-            if (!ValidarCpfCnpj(text()) || sameCharacterThroughout(text()))
+            if (!ValidarCpfCnpj(text()) || fieldtext::sameCharacterThroughout(text()))
                 refuse(MsgCpfCnpj);
         }
-        if (FTipo == tpData) {
-            const relogio::FormatSettings& settings = relogio::formatSettings();
-            const auto date = ValidarData(text(), settings);
-            if (!date)
-                refuse(MsgData);
-            setText(relogio::dateToStr(*date, settings));
-        }
+        if (FTipo == tpData)
+            rewrittenValue(fieldtext::readDate, relogio::dateToStr, MsgData);
     }
 
     if (FOnKeyDown) {
@@ -275,19 +247,26 @@ bool TDBEditKelo::keyDownFiltered(QKeyEvent* event) {
 }
 
 void TDBEditKelo::KeyPress(QChar& key) {
+    // The kinds share their ordinals with the masked edit's, and so the masked edit's text rules, in the
+    // data-aware edit's dialect.
+    FieldLine line = lineOf(*this);
     switch (FTipo) {
     case tpCodigo:
-    case tpValor: ValidaTeclaNumero(key, FDecimais); break;
-    case tpCpfCnpj: ValidaTeclaCpfCnpj(key); break;
-    case tpCep: ValidaTeclaCep(key); break;
-    case tpData: ValidaTeclaData(key); break;
-    case tpPlaca: ValidaTeclaPlaca(key); break;
-    case tpChaveNFe: ValidaTeclaChaveNFe(key); break;
+    // The data-aware edit reserves no places for the decimals.
+    case tpValor: fieldtext::filterNumberKey(key, line, FDecimais, 0); break;
+    case tpCpfCnpj: fieldtext::filterCpfCnpjKey(key, line, Dialect::DataAware); break;
+    case tpCep: fieldtext::filterCepKey(key, line); break;
+    case tpData: fieldtext::filterDataKey(key, line); break;
+    case tpPlaca: fieldtext::filterPlacaKey(key, line, Dialect::DataAware); break;
+    // The key's field takes whatever is typed; only a letter of the emitter's CNPJ inside the key is
+    // made a capital, as the key's check digit reads it.
+    case tpChaveNFe: fieldtext::takeNfeKeyLetter(key, line, Dialect::DataAware); break;
     case tpString:
     case tpTelefone:
     case tpCompetencia:
     case tpHora: break;
     }
+    replayWrites(*this, line);
 }
 
 void TDBEditKelo::keyPressEvent(QKeyEvent* event) {
@@ -297,12 +276,7 @@ void TDBEditKelo::keyPressEvent(QKeyEvent* event) {
             event->ignore();
             return;
         }
-        if (event->matches(QKeySequence::Paste)) {
-            pasteClipboard();
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
+        passOn(event);
         return;
     }
     const QChar before = typed;
@@ -313,88 +287,21 @@ void TDBEditKelo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (isControl(typed) || typed.unicode() == Del) {
-        if (event->matches(QKeySequence::Paste)) {
-            pasteClipboard();
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
+        passOn(event);
         return;
     }
     insertLimited(QString(typed));
     event->accept();
 }
 
-// ---------------------------------------------------------------------------------------------------
-// Key filters
-
-void TDBEditKelo::appendText(const QString& suffix) {
-    setText(text() + suffix);
-    setCursorPosition(int(text().size()));
-}
-
-// The data-aware edit reserves no places for the decimals, and lets Ctrl+Backspace delete a word.
-void TDBEditKelo::ValidaTeclaNumero(QChar& key, int decimais) {
-    filterNumberKey(key, *this, decimais, 0);
-}
-
-void TDBEditKelo::ValidaTeclaCpfCnpj(QChar& key) {
-    filterCpfCnpjKey(key, *this, true);
-}
-
-void TDBEditKelo::ValidaTeclaChaveNFe(QChar& key) {
-    // The key's field takes whatever is typed; only a letter of the emitter's CNPJ inside the key is
-    // made a capital, as the key's check digit reads it.
-    if (isLetter(key) && nfeKeyLetterAllowedAt(documentCharacters(text().left(selStart(this))).size()))
-        key = key.toUpper();
-}
-
-void TDBEditKelo::ValidaTeclaCep(QChar& key) {
-    if (key != QChar(Backspace) && !isDigit(key)) {
-        key = QChar();
+// A key the filters leave to the line edit; the paste sequence goes to the edit's own paste.
+void TDBEditKelo::passOn(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        pasteClipboard();
+        event->accept();
         return;
     }
-    if (!isDigit(key))
-        return;
-    if (selectedText().size() == text().size())
-        setText(QString());
-    if (text().size() == 5 && !hasSelectedText())
-        appendText(QStringLiteral("-"));
-}
-
-void TDBEditKelo::ValidaTeclaData(QChar& key) {
-    if (isControl(key))
-        return;
-    if (!isDigit(key)) {
-        key = QChar();
-        return;
-    }
-    const qsizetype length = text().size();
-    if ((length == 2 || length == 5) && !hasSelectedText() && cursorPosition() == length)
-        appendText(QStringLiteral("/"));
-}
-
-void TDBEditKelo::ValidaTeclaPlaca(QChar& key) {
-    if (isControl(key))
-        return;
-    const qsizetype length = text().size();
-    if (isDigit(key)) {
-        if (length < 3) {
-            key = QChar();
-        } else if (length == 3) {
-            const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
-            if (hasSelectedText() || start != length)
-                key = QChar();
-            else
-                appendText(QStringLiteral("-"));
-        }
-        return;
-    }
-    if (isLetter(key)) {
-        key = key.toUpper();
-        if (length >= 3)
-            key = QChar();
-    }
+    QLineEdit::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -405,35 +312,19 @@ void TDBEditKelo::insertLimited(const QString& value) {
 }
 
 void TDBEditKelo::pasteClipboard() {
-    // A single-line field never holds a line end, whatever the kind.
-    QString pasted = singleLine(QGuiApplication::clipboard()->text());
-    // A number or key pasted laid out, in groups or in lower case comes in bare: its digits and
-    // capitals only, so that its separators do not use up the room the number needs.
-    if (FTipo == tpCpfCnpj || FTipo == tpChaveNFe)
-        pasted = documentCharacters(pasted);
-    insertLimited(pasted);
+    insertLimited(fieldtext::dataAwarePaste(TKeloTipoEdit(FTipo), QGuiApplication::clipboard()->text()));
 }
 
 void TDBEditKelo::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
-    // The paste entry is the one wired to QLineEdit::paste (by name up to Qt 6.4, by pointer later).
-    for (QAction* action : menu->actions()) {
-        const bool byPointer = disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
-        const bool byName = disconnect(action, SIGNAL(triggered()), this, SLOT(paste()));
-        if (byPointer || byName)
-            connect(action, &QAction::triggered, this, [this] { pasteClipboard(); });
-    }
+    routeMenuPaste(*menu, *this, [this] { pasteClipboard(); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
 void TDBEditKelo::mouseReleaseEvent(QMouseEvent* event) {
-    // The X11 selection paste of the middle button would pass by the length limit.
-    if (event->button() == Qt::MiddleButton) {
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    if (!detail::refuseSelectionPaste(event))
+        QLineEdit::mouseReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -478,43 +369,44 @@ bool TDBEditKelo::eventFilter(QObject* watched, QEvent* event) {
 void TDBEditKelo::setAsString(const QString& value) {
     setText(value);
     if (FTipo == tpCodigo)
-        setAsInteger(wholeNumber(text()));
+        setAsInteger(fieldtext::readTrimmedInteger(text()));
     else if (FTipo == tpValor)
-        setAsFloat(decimalNumber(text()));
+        setAsFloat(fieldtext::readFloat(text()));
 }
 
 void TDBEditKelo::setAsInteger(int value) {
-    const QString number = QString::number(value);
-    setText(fMaxLength > 0 ? number.rightJustified(fMaxLength, u' ') : number);
+    setText(fieldtext::justified(QString::number(value), fMaxLength));
 }
 
 int TDBEditKelo::AsInteger() {
-    setAsInteger(wholeNumber(text()));
-    return wholeNumber(text());
+    setAsInteger(fieldtext::readTrimmedInteger(text()));
+    return fieldtext::readTrimmedInteger(text());
 }
 
 void TDBEditKelo::setAsFloat(double value) {
-    const QChar separator = relogio::formatSettings().decimalSeparator;
-    if (FDecimais > 0) {
-        const QString number = fixedToStr(value, FDecimais, separator);
-        setText(fMaxLength > 0 ? number.rightJustified(fMaxLength, u' ') : number);
-    } else {
-        setText(floatToStr(value, separator));
-    }
+    const QString number =
+        fieldtext::numberText(value, FDecimais, relogio::formatSettings().decimalSeparator);
+    // Only the fixed-point form is justified.
+    setText(FDecimais > 0 ? fieldtext::justified(number, fMaxLength) : number);
 }
 
 double TDBEditKelo::AsFloat() {
-    setAsFloat(decimalNumber(text()));
-    return decimalNumber(text());
+    setAsFloat(fieldtext::readFloat(text()));
+    return fieldtext::readFloat(text());
+}
+
+TDateTime TDBEditKelo::rewrittenValue(std::optional<TDateTime> (*read)(const QString&),
+                                      QString (*write)(TDateTime, const relogio::FormatSettings&),
+                                      const QString& message) {
+    const std::optional<TDateTime> value = read(text());
+    if (!value)
+        refuse(message);
+    setText(write(*value, relogio::formatSettings()));
+    return *value;
 }
 
 TDateTime TDBEditKelo::AsDate() {
-    const relogio::FormatSettings& settings = relogio::formatSettings();
-    const auto date = ValidarData(text(), settings);
-    if (!date)
-        refuse(MsgData);
-    setText(relogio::dateToStr(*date, settings));
-    return *date;
+    return rewrittenValue(fieldtext::readDate, relogio::dateToStr, MsgData);
 }
 
 void TDBEditKelo::setAsDate(TDateTime value) {
@@ -522,12 +414,7 @@ void TDBEditKelo::setAsDate(TDateTime value) {
 }
 
 TDateTime TDBEditKelo::AsTime() {
-    const relogio::FormatSettings& settings = relogio::formatSettings();
-    const auto time = ValidarHora(text(), settings);
-    if (!time)
-        refuse(MsgHora);
-    setText(relogio::timeToStr(*time, settings));
-    return *time;
+    return rewrittenValue(fieldtext::readTime, relogio::timeToStr, MsgHora);
 }
 
 void TDBEditKelo::setAsTime(TDateTime value) {

@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "DateTime.h"
 #include "KeloBase.h"
+#include "KeloTypes.h"
 
 #include <QDataWidgetMapper>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 
 #include <cstdint>
+#include <optional>
 
 namespace kelo {
 
@@ -32,19 +34,20 @@ class TDBEditKelo : public QLineEdit {
     Q_PROPERTY(bool Ctl3D READ Ctl3D WRITE setCtl3D)
 
 public:
-    /// What the field holds: the first eleven kinds of the masked edit, in the same order.
+    /// What the field holds: the first eleven kinds of the masked edit, with their ordinals, so that the
+    /// two edits share their text rules (KeloFieldText).
     enum TTipoEditKelo : std::uint8_t {
-        tpCodigo,
-        tpCpfCnpj,
-        tpCep,
-        tpData,
-        tpPlaca,
-        tpString,
-        tpTelefone,
-        tpValor,
-        tpCompetencia,
-        tpChaveNFe,
-        tpHora,
+        tpCodigo = kelo::tpCodigo,
+        tpCpfCnpj = kelo::tpCpfCnpj,
+        tpCep = kelo::tpCep,
+        tpData = kelo::tpData,
+        tpPlaca = kelo::tpPlaca,
+        tpString = kelo::tpString,
+        tpTelefone = kelo::tpTelefone,
+        tpValor = kelo::tpValor,
+        tpCompetencia = kelo::tpCompetencia,
+        tpChaveNFe = kelo::tpChaveNFe,
+        tpHora = kelo::tpHora,
     };
     Q_ENUM(TTipoEditKelo)
 
@@ -125,18 +128,16 @@ protected:
 
 private:
     bool keyDownFiltered(QKeyEvent* event);
+    void passOn(QKeyEvent* event);
+    /// The value `read` takes from the text, the text rewritten by `write`; a value it cannot read is
+    /// refused with `message`.
+    relogio::TDateTime rewrittenValue(std::optional<relogio::TDateTime> (*read)(const QString&),
+                                      QString (*write)(relogio::TDateTime, const relogio::FormatSettings&),
+                                      const QString& message);
     [[noreturn]] void refuse(const QString& message);
     void applyColors();
-    void appendText(const QString& suffix);
     void insertLimited(const QString& text);
     void pasteClipboard();
-
-    void ValidaTeclaNumero(QChar& key, int decimais);
-    void ValidaTeclaCpfCnpj(QChar& key);
-    void ValidaTeclaChaveNFe(QChar& key);
-    void ValidaTeclaCep(QChar& key);
-    void ValidaTeclaData(QChar& key);
-    void ValidaTeclaPlaca(QChar& key);
 
     int FDecimais = 0;
     QPointer<TEditKeloRequerido> FRequerido;

@@ -43,19 +43,6 @@ bool isAltCharacter(const QKeyEvent* event) {
     return !text.isEmpty() && text[0].isPrint() && (event->modifiers() & Qt::AltModifier);
 }
 
-int selStart(const QLineEdit* edit) {
-    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-}
-
-void filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength) {
-    fieldtext::filterNumberKey(key, lineOf(edit), decimais, maxLength);
-}
-
-void filterCpfCnpjKey(QChar& key, const QLineEdit& edit, bool passDel) {
-    fieldtext::filterCpfCnpjKey(key, lineOf(edit),
-                                passDel ? fieldtext::Dialect::DataAware : fieldtext::Dialect::Masked);
-}
-
 FieldLine lineOf(const QLineEdit& edit) {
     return FieldLine(edit.text(), edit.cursorPosition(), edit.selectionStart(),
                      int(edit.selectedText().size()));

@@ -39,12 +39,6 @@ QChar typedChar(const QKeyEvent* event);
 /// is left to the window, whose accelerators it may be.
 bool isAltCharacter(const QKeyEvent* event);
 
-/// The start of the selection, or the caret when nothing is selected: where a typed character lands.
-int selStart(const QLineEdit* edit);
-/// The number and CPF/CNPJ filters of KeloFieldText over an edit's line, for the data-aware edit.
-void filterNumberKey(QChar& key, const QLineEdit& edit, int decimais, int maxLength);
-void filterCpfCnpjKey(QChar& key, const QLineEdit& edit, bool passDel);
-
 /// The edit's text, selection and caret, for the text rules.
 FieldLine lineOf(const QLineEdit& edit);
 /// Gives the edit the texts a text rule set on `line`, in the same order, through the edit's own
