@@ -2,7 +2,9 @@
 
 #include "Color.h"
 #include "DateTime.h"
+#include "EditKeloOwner.h"
 #include "KeloBase.h"
+#include "KeloKeyDownOwner.h"
 #include "KeloTypes.h"
 
 #include <QDataWidgetMapper>
@@ -19,7 +21,7 @@ namespace kelo {
 /// The data-aware edit of the library: a line edit bound to a field of an item model (through
 /// QDataWidgetMapper), with field kinds, key filters, focus colours, a required check on the leaving
 /// keys, typed values and an optional button that F4 clicks. Its messages end in "!!!".
-class TDBEditKelo : public QLineEdit {
+class TDBEditKelo : public QLineEdit, public EditKeloOwner, public KeloKeyDownOwner {
     Q_OBJECT
     Q_PROPERTY(int Decimais READ Decimais WRITE setDecimais)
     Q_PROPERTY(kelo::TEditKeloRequerido* Requerido READ Requerido WRITE setRequerido)
@@ -127,6 +129,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What the settings objects and setKeyDownEvent need of the edit.
+    void setOwnerColor(relogio::TColor value) override { setColor(value); }
+    void setOwnerFontColor(relogio::TColor value) override { setFontColor(value); }
+    const TKeyEvent& ownKeyDown() const override { return FOnKeyDown; }
+    void setOwnKeyDown(TKeyEvent handler) override { setOnKeyDown(std::move(handler)); }
+
     bool keyDownFiltered(QKeyEvent* event);
     void passOn(QKeyEvent* event);
     /// The value `read` takes from the text, the text rewritten by `write`; a value it cannot read is

@@ -1,6 +1,6 @@
 #include "EditKeloRequerido.h"
 
-#include "DBEditKelo.h"
+#include "EditKeloOwner.h"
 
 #include <QWidget>
 
@@ -20,9 +20,9 @@ TEditKeloRequerido::TEditKeloRequerido(QWidget* control) : QObject(control) {
 void TEditKeloRequerido::apply() {
     if (!FRequerido)
         return;
-    if (auto* edit = qobject_cast<TDBEditKelo*>(FDono.data())) {
-        edit->setColor(FColor);
-        edit->setFontColor(FColorFont);
+    if (auto* owner = dynamic_cast<EditKeloOwner*>(FDono.data())) {
+        owner->setOwnerColor(FColor);
+        owner->setOwnerFontColor(FColorFont);
     }
 }
 

@@ -18,7 +18,8 @@ class TEditKeloRequerido : public QObject {
     Q_PROPERTY(quint32 Color READ Color WRITE setColor)
 
 public:
-    /// Serves `control` (its holder), of which it is a child; only a TDBEditKelo takes its colours.
+    /// Serves `control` (its holder), of which it is a child; only a TDBEditKelo takes its colours (through
+    /// EditKeloOwner).
     explicit TEditKeloRequerido(QWidget* control);
 
     bool Requerido() const { return FRequerido; }

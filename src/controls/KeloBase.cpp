@@ -1,9 +1,9 @@
 #include "KeloBase.h"
 
-#include "DBEditKelo.h"
 #include "Error.h"
 #include "KeloComponent.h"
-#include "KeloMaskEditBase.h"
+#include "KeloKeyDownOwner.h"
+#include "KeloValidatedControl.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,10 +37,10 @@ protected:
         const int original = key;
         // A masked edit validates on Enter and Down before its key-down event runs, and a refusal ends
         // the key there: neither the event nor the edit's own handling sees it.
-        auto* edit = qobject_cast<TKeloMaskEditBase*>(watched);
-        if (edit && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)) {
+        auto* validated = dynamic_cast<KeloValidatedControl*>(watched);
+        if (validated && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down)) {
             try {
-                edit->Validar();
+                validated->validateBeforeKeyDown();
             } catch (const relogio::Error& error) {
                 keyEvent->accept();
                 reportEventError(error);
@@ -74,8 +74,8 @@ KeyDownEventFilter* keyDownEventFilter(const QWidget* control) {
 void setKeyDownEvent(QWidget* control, TKeyEvent handler) {
     if (!control)
         return;
-    if (auto* edit = qobject_cast<TDBEditKelo*>(control)) {
-        edit->setOnKeyDown(std::move(handler));
+    if (auto* owner = dynamic_cast<KeloKeyDownOwner*>(control)) {
+        owner->setOwnKeyDown(std::move(handler));
         return;
     }
     if (KeyDownEventFilter* filter = keyDownEventFilter(control)) {
@@ -87,8 +87,8 @@ void setKeyDownEvent(QWidget* control, TKeyEvent handler) {
 }
 
 TKeyEvent keyDownEvent(const QWidget* control) {
-    if (const auto* edit = qobject_cast<const TDBEditKelo*>(control))
-        return edit->onKeyDown();
+    if (const auto* owner = dynamic_cast<const KeloKeyDownOwner*>(control))
+        return owner->ownKeyDown();
     if (const KeyDownEventFilter* filter = keyDownEventFilter(control))
         return filter->handler;
     return {};

@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "EditKeloRequerido.h"
 #include "EditKeloSetFocus.h"
+#include "KeloKeyEvent.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,10 +16,6 @@ namespace kelo {
 
 // ---------------------------------------------------------------------------------------------------
 // The key-down event of a control.
-
-/// A key-down handler: the control, the key (a Qt::Key, by reference: the handler may change it, or set
-/// it to 0 to consume the key press) and the modifiers held.
-using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
 
 /// Attaches `handler` as the key-down event of `control` (an empty one detaches it). It then runs on
 /// every key press the control receives, before the control's own handling; a data-aware edit runs it

@@ -2,14 +2,13 @@
 
 #include "Error.h"
 #include "KeloComponent.h"
-#include "KeloMaskEditBase.h"
 
 namespace kelo {
 
 using relogio::Error;
 
 TKeloConfiguracoes::TKeloConfiguracoes(QObject* owner)
-    : QObject(owner), fEdit(qobject_cast<TKeloMaskEditBase*>(owner)) {
+    : QObject(owner), fEdit(dynamic_cast<KeloEditOwner*>(owner)) {
     if (!fEdit)
         throw Error(QStringLiteral("AOwner necessita ser TKeloMaskEditBase"));
     connect(this, &QObject::objectNameChanged, this, &TKeloConfiguracoes::nameParts);
@@ -41,7 +40,7 @@ void TKeloConfiguracoes::setEditAlign(TKeloEditAlign value) {
     if (value > eaCenter || value == fEditAlign)
         return;
     fEditAlign = value;
-    fEdit->KeloReCreateWnd();
+    fEdit->ownerAlignmentChanged();
 }
 
 void TKeloConfiguracoes::setTipoEdit(TKeloTipoEdit value) {
@@ -50,21 +49,21 @@ void TKeloConfiguracoes::setTipoEdit(TKeloTipoEdit value) {
         return;
     fTipoEdit = value;
     setEditAlign(value == tpCodigo || value == tpValor ? eaRight : eaLeft);
-    fEdit->setMaxLength(fieldKindDefaults(value).maxLength);
+    fEdit->setOwnerMaxLength(fieldKindDefaults(value).maxLength);
     if (value != tpValor)
         setDecimais(0);
-    DefinirPropriedade(fEdit, QStringLiteral("MensagemVazio"), QString());
+    DefinirPropriedade(parent(), QStringLiteral("MensagemVazio"), QString());
 }
 
 void TKeloConfiguracoes::setAutoWidth(bool value) {
     fAutoWidth = value;
     if (value)
-        fEdit->setMaxLength(fEdit->MaxLength());
+        fEdit->setOwnerMaxLength(fEdit->ownerMaxLength());
 }
 
 void TKeloConfiguracoes::ajustaCorOnFocus() {
-    fColorOnFocus->setCorOriginal(fEdit->Color());
-    fColorOnFocus->setCorOriginalFont(fEdit->FontColor());
+    fColorOnFocus->setCorOriginal(fEdit->ownerColor());
+    fColorOnFocus->setCorOriginalFont(fEdit->ownerFontColor());
 }
 
 void TKeloConfiguracoes::DefinirPropriedade(QObject* component, const QString& name, const QVariant& value) {

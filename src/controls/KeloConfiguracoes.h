@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeloEditColorOnFocus.h"
+#include "KeloEditOwner.h"
 #include "KeloEditRequerido.h"
 #include "KeloTypes.h"
 
@@ -46,13 +47,13 @@ public:
     void ajustaCorOnFocus();
 
     /// The edit these settings serve.
-    TKeloMaskEditBase* edit() const { return fEdit; }
+    TKeloMaskEditBase* edit() const { return fEdit ? fEdit->ownerEdit() : nullptr; }
 
 private:
     void nameParts(const QString& name);
     void DefinirPropriedade(QObject* component, const QString& name, const QVariant& value);
 
-    TKeloMaskEditBase* fEdit = nullptr;
+    KeloEditOwner* fEdit = nullptr;
     int fDecimais = 0;
     TKeloEditAlign fEditAlign = eaLeft;
     TKeloTipoEdit fTipoEdit = tpString;

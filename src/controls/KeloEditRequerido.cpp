@@ -1,13 +1,13 @@
 #include "KeloEditRequerido.h"
 
-#include "KeloMaskEditBase.h"
+#include "KeloEditOwner.h"
 
 namespace kelo {
 
 using relogio::TColor;
 
 TKeloEditRequerido::TKeloEditRequerido(QObject* owner)
-    : QObject(owner), fEdit(qobject_cast<TKeloMaskEditBase*>(owner ? owner->parent() : nullptr)) {
+    : QObject(owner), fEdit(dynamic_cast<KeloEditOwner*>(owner ? owner->parent() : nullptr)) {
     setObjectName(QStringLiteral("EditRequerido"));
     setBackupColor();
 }
@@ -17,15 +17,15 @@ void TKeloEditRequerido::setRequerido(bool value) {
     if (!fEdit)
         return;
     if (value) {
-        fEdit->setColor(fColor);
-        fEdit->setFontColor(fColorFont);
+        fEdit->setOwnerColor(fColor);
+        fEdit->setOwnerFontColor(fColorFont);
     } else {
         // Writing the background makes the edit record its colours again, the required text colour
         // among them; the colours to restore are taken before that.
         const TColor color = fColorBackup;
         const TColor colorFont = fColorFontBackup;
-        fEdit->setColor(color);
-        fEdit->setFontColor(colorFont);
+        fEdit->setOwnerColor(color);
+        fEdit->setOwnerFontColor(colorFont);
     }
 }
 
@@ -42,8 +42,8 @@ void TKeloEditRequerido::setColor(TColor value) {
 void TKeloEditRequerido::setBackupColor() {
     if (fRequerido || !fEdit)
         return;
-    fColorBackup = fEdit->Color();
-    fColorFontBackup = fEdit->FontColor();
+    fColorBackup = fEdit->ownerColor();
+    fColorFontBackup = fEdit->ownerFontColor();
 }
 
 } // namespace kelo

@@ -6,7 +6,7 @@
 
 namespace kelo {
 
-class TKeloMaskEditBase;
+class KeloEditOwner;
 
 /// Whether a field is required, and the colours that mark a required field.
 class TKeloEditRequerido : public QObject {
@@ -31,7 +31,7 @@ public:
     void setBackupColor();
 
 private:
-    TKeloMaskEditBase* fEdit = nullptr;
+    KeloEditOwner* fEdit = nullptr;
     bool fRequerido = false;
     relogio::TColor fColorFont = relogio::clBlue;
     relogio::TColor fColor = 0x00D7FFFF;

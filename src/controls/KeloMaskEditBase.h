@@ -3,8 +3,10 @@
 #include "Color.h"
 #include "DateTime.h"
 #include "KeloEditBase.h"
+#include "KeloEditOwner.h"
 #include "KeloNumberText.h"
 #include "KeloTypes.h"
+#include "KeloValidatedControl.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -20,7 +22,7 @@ namespace kelo {
 /// The one-line field of the control library: a line edit told by its field kind what it holds, which
 /// filters the keys, normalises and validates its text, paints itself while focused or required, shows
 /// a balloon hint and sizes itself from its maximum length.
-class TKeloMaskEditBase : public QLineEdit {
+class TKeloMaskEditBase : public QLineEdit, public KeloEditOwner, public KeloValidatedControl {
     Q_OBJECT
     Q_PROPERTY(kelo::TKeloConfiguracoes* Configuracoes READ Configuracoes CONSTANT)
     Q_PROPERTY(bool SomenteNumeros READ SomenteNumeros WRITE setSomenteNumeros)
@@ -164,6 +166,17 @@ protected:
     int frameAllowance() const;
 
 private:
+    // What the settings objects and the key-down event need of the edit.
+    relogio::TColor ownerColor() const override { return fColor; }
+    void setOwnerColor(relogio::TColor value) override { setColor(value); }
+    relogio::TColor ownerFontColor() const override { return fFontColor; }
+    void setOwnerFontColor(relogio::TColor value) override { setFontColor(value); }
+    int ownerMaxLength() const override { return fMaxLength; }
+    void setOwnerMaxLength(int value) override { setMaxLength(value); }
+    void ownerAlignmentChanged() override { KeloReCreateWnd(); }
+    TKeloMaskEditBase* ownerEdit() override { return this; }
+    void validateBeforeKeyDown() override { Validar(); }
+
     /// The value read, or the error raised with the message (0 while leaving, when errors are silent).
     relogio::TDateTime valueOrError(const std::optional<relogio::TDateTime>& value, const QString& message);
     void keyPress(QChar& key);
