@@ -6,7 +6,7 @@
 #include "KeloColor.h"
 #include "KeloComponent.h"
 #include "QStringPrinter.h"
-#include "RecordingDialogs.h"
+#include "ShownWindowTest.h"
 #include "TestText.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ public:
 };
 
 /// A shown, active window with a plain field (focused first), the action button and a second button.
-class ButtonWindowTest : public ::testing::Test {
+class ButtonWindowTest : public relogio::testing::ShownWindowTest {
 protected:
     void SetUp() override {
         window.setGeometry(100, 100, 480, 240);
@@ -50,16 +50,12 @@ protected:
         second = new TButtonKelo(&window);
         second->setText(u("Outro"));
         second->setGeometry(200, 80, 100, 28);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow());
         ASSERT_TRUE(field->hasFocus());
     }
     void TearDown() override { setActiveFormChangeHandler({}); }
 
 public:
-    relogio::testing::RecordingDialogs dialogs;
-    QWidget window;
     QLineEdit* field = nullptr;
     TButtonKelo* button = nullptr;
     TButtonKelo* second = nullptr;

@@ -5,7 +5,7 @@
 #include "DateTime.h"
 #include "ErrorOf.h"
 #include "QStringPrinter.h"
-#include "RecordingDialogs.h"
+#include "ShownWindowTest.h"
 #include "TestText.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ using relogio::testing::u;
 
 /// A shown, active window: a plain field, the data-aware edit, another plain field, in that tab order.
 /// Message boxes (the general error report of the controls) are recorded.
-class DBEditTest : public ::testing::Test {
+class DBEditTest : public relogio::testing::ShownWindowTest {
 protected:
     void SetUp() override {
         window.setGeometry(100, 100, 480, 240);
@@ -38,16 +38,8 @@ protected:
         after = new QLineEdit(&window);
         after->setObjectName(u("after"));
         after->setGeometry(10, 90, 120, 24);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow());
         ASSERT_TRUE(before->hasFocus());
-    }
-
-    static void focus(QWidget* widget) {
-        widget->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(widget->hasFocus());
     }
 
     /// Focuses the edit with `text` in it, the caret at the end.
@@ -58,15 +50,6 @@ protected:
         edit->end(false);
     }
 
-    QStringList messages() const {
-        QStringList texts;
-        for (const auto& message : dialogs.messages)
-            texts << message.text;
-        return texts;
-    }
-
-    relogio::testing::RecordingDialogs dialogs;
-    QWidget window;
     QLineEdit* before = nullptr;
     TDBEditKelo* edit = nullptr;
     QLineEdit* after = nullptr;

@@ -4,7 +4,7 @@
 #include "Color.h"
 #include "ErrorOf.h"
 #include "QStringPrinter.h"
-#include "RecordingDialogs.h"
+#include "ShownWindowTest.h"
 #include "TestText.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ using relogio::testing::u;
 
 /// A shown, active window holding the two labelled controls of the main window and a plain field that
 /// has the focus first.
-class LabelWindowTest : public ::testing::Test {
+class LabelWindowTest : public relogio::testing::ShownWindowTest {
 protected:
     void SetUp() override {
         window.setGeometry(100, 100, 640, 420);
@@ -33,15 +33,11 @@ protected:
         other->setGeometry(20, 360, 150, 24);
         edit = new TKeloEditLabel(&window);
         combo = new TKeloComboBox(&window);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow());
         ASSERT_TRUE(other->hasFocus());
     }
 
 public:
-    relogio::testing::RecordingDialogs dialogs;
-    QWidget window;
     QLineEdit* other = nullptr;
     TKeloEditLabel* edit = nullptr;
     TKeloComboBox* combo = nullptr;

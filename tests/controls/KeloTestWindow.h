@@ -2,19 +2,15 @@
 
 #include "KeloMaskEditBase.h"
 #include "QStringPrinter.h"
-#include "RecordingDialogs.h"
+#include "ShownWindowTest.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTest>
-#include <QWidget>
-#include <gtest/gtest.h>
 
 namespace kelo::testing {
 
 /// A shown, active window with one masked edit and a plain field to move the focus to; message boxes
 /// are recorded.
-class KeloWindowTest : public ::testing::Test {
+class KeloWindowTest : public relogio::testing::ShownWindowTest {
 protected:
     void SetUp() override {
         window.setGeometry(100, 100, 640, 420);
@@ -24,18 +20,10 @@ protected:
         other->setGeometry(20, 300, 150, 24);
         edit = new TKeloMaskEditBase(&window);
         edit->setGeometry(20, 20, 150, 24);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow());
         ASSERT_TRUE(other->hasFocus());
     }
 
-    /// Gives `widget` the focus as the Tab key would.
-    static void focus(QWidget* widget) {
-        widget->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(widget->hasFocus());
-    }
     /// Moves the focus out of the edit.
     void leave() { focus(other); }
 
@@ -47,16 +35,6 @@ protected:
         edit->Configuracoes()->setDecimais(decimais);
     }
 
-    /// The texts of the recorded message boxes.
-    QStringList messages() const {
-        QStringList texts;
-        for (const auto& message : dialogs.messages)
-            texts << message.text;
-        return texts;
-    }
-
-    relogio::testing::RecordingDialogs dialogs;
-    QWidget window;
     TKeloMaskEditBase* edit = nullptr;
     QLineEdit* other = nullptr;
 };

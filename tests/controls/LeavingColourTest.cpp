@@ -8,7 +8,7 @@
 #include "KeloMaskEditBase.h"
 #include "PaintedField.h"
 #include "QStringPrinter.h"
-#include "RecordingDialogs.h"
+#include "ShownWindowTest.h"
 
 #include "Color.h"
 
@@ -43,7 +43,8 @@ void PrintTo(const LeavingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LeavingColourTest : public ::testing::TestWithParam<LeavingCase> {
+class LeavingColourTest : public relogio::testing::ShownWindowTest,
+                          public ::testing::WithParamInterface<LeavingCase> {
 protected:
     void SetUp() override {
         window.setGeometry(100, 100, 400, 200);
@@ -53,9 +54,7 @@ protected:
         field->setGeometry(10, 50, 120, 24);
         after = new QLineEdit(&window);
         after->setGeometry(10, 90, 120, 24);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow());
         ASSERT_TRUE(before->hasFocus());
     }
 
@@ -99,8 +98,6 @@ protected:
         ASSERT_FALSE(field->hasFocus());
     }
 
-    relogio::testing::RecordingDialogs dialogs;
-    QWidget window;
     QLineEdit* before = nullptr;
     QLineEdit* field = nullptr;
     QLineEdit* after = nullptr;

@@ -7,7 +7,7 @@
 #include "KeloBase.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
-#include "RecordingDialogs.h"
+#include "ShownWindowTest.h"
 #include "TestText.h"
 
 #include <QAbstractItemView>
@@ -45,7 +45,7 @@ protected:
 /// The window of the navigation cases: in tab order a zone list (a labelled combo box), a time field (a
 /// labelled masked edit), a plain edit, a data-aware edit and the command button. Its key preview hands
 /// every key press to the navigation handler, as the main window does.
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public relogio::testing::ShownWindowTest {
 protected:
     void SetUp() override {
         window.setGeometry(100, 100, 480, 300);
@@ -71,18 +71,10 @@ protected:
         installKeyPreview(&window, [](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
             handleNavigationKey(sender, key, shift);
         });
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWindow());
     }
 
     void TearDown() override { cbFusoHorario->hidePopup(); }
-
-    static void focus(QWidget* control) {
-        control->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(control->hasFocus());
-    }
 
     /// Presses `key` in the focused control, then lets the queued steps run.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -107,15 +99,6 @@ protected:
         return key;
     }
 
-    QStringList messages() const {
-        QStringList texts;
-        for (const auto& message : dialogs.messages)
-            texts << message.text;
-        return texts;
-    }
-
-    relogio::testing::RecordingDialogs dialogs;
-    QWidget window;
     TKeloComboBox* cbFusoHorario = nullptr;
     TKeloEditLabel* edHora = nullptr;
     QLineEdit* edPlain = nullptr;
