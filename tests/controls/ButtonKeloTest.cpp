@@ -5,7 +5,7 @@
 #include "ErrorOf.h"
 #include "KeloColor.h"
 #include "KeloComponent.h"
-#include "QStringPrinter.h"
+#include "RowPrinter.h"
 #include "ShownWindowTest.h"
 #include "TestText.h"
 
@@ -227,8 +227,8 @@ struct AfterClick {
     bool enabledAfter;
 };
 
-void PrintTo(const AfterClick& after, std::ostream* out) {
-    *out << after.name;
+void PrintTo(const AfterClick& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.habilitaBotao, c.actionDisables);
 }
 
 class EnabledAfterClick : public ButtonWindowTest, public ::testing::WithParamInterface<AfterClick> {};

@@ -4,7 +4,7 @@
 #include "Color.h"
 #include "DateTime.h"
 #include "ErrorOf.h"
-#include "QStringPrinter.h"
+#include "RowPrinter.h"
 #include "ShownWindowTest.h"
 #include "TestText.h"
 
@@ -57,15 +57,6 @@ protected:
 
 } // namespace
 
-// Every table row has a name; it is what a test's parameter shows.
-template <typename Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
-
 // ---- construction, kinds and decimals ---------------------------------------------------------------
 
 TEST_F(DBEditTest, ANewEdit) {
@@ -110,6 +101,10 @@ struct KindCase {
     int maxLength; // after the write, from 0
     int narrowWidth;
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind);
+}
 
 class DBEditKindTest : public DBEditTest, public ::testing::WithParamInterface<KindCase> {};
 
@@ -172,6 +167,10 @@ struct DecimalsCase {
     bool refused;
 };
 
+void PrintTo(const DecimalsCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind);
+}
+
 class DBEditDecimalsTest : public DBEditTest, public ::testing::WithParamInterface<DecimalsCase> {};
 
 TEST_P(DBEditDecimalsTest, DecimalsOnlyWhereTheKindTakesThem) {
@@ -215,6 +214,10 @@ struct TypingCase {
     const char* keys;
     const char* expected;
 };
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.decimais, c.before, c.selectAll, c.keys);
+}
 
 class DBEditTypingTest : public DBEditTest, public ::testing::WithParamInterface<TypingCase> {};
 
@@ -358,6 +361,10 @@ struct PasteCase {
     const char* expected;
 };
 
+void PrintTo(const PasteCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.clipboard);
+}
+
 class DBEditPasteTest : public DBEditTest, public ::testing::WithParamInterface<PasteCase> {};
 
 TEST_P(DBEditPasteTest, PastesWhatTheKindTakes) {
@@ -393,6 +400,10 @@ struct LeavingKeyCase {
     Qt::KeyboardModifiers modifiers;
     int moves; // where the focus goes when the key is let through: +1 the next field, -1 the one before, 0 stays
 };
+
+void PrintTo(const LeavingKeyCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.key, c.modifiers.toInt());
+}
 
 class DBEditLeavingKeyTest : public DBEditTest, public ::testing::WithParamInterface<LeavingKeyCase> {};
 
@@ -436,6 +447,10 @@ struct CheckCase {
     const char* message; // nullptr: accepted
     const char* after;   // the text after the key
 };
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.text);
+}
 
 class DBEditCheckTest : public DBEditTest, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -583,6 +598,10 @@ struct EnterCase {
     const char* left;
 };
 
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.text);
+}
+
 class DBEditEnterTest : public DBEditTest, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(DBEditEnterTest, EnteringAndLeavingLayTheTextOut) {
@@ -661,6 +680,10 @@ struct AsStringCase {
     const char* text;
 };
 
+void PrintTo(const AsStringCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.decimais, c.value);
+}
+
 class DBEditAsStringTest : public DBEditTest, public ::testing::WithParamInterface<AsStringCase> {};
 
 TEST_P(DBEditAsStringTest, WritingTheStringGoesThroughTheNumberOfTheKind) {
@@ -709,6 +732,10 @@ struct ReaderFailureCase {
     relogio::TDateTime (TDBEditKelo::*read)();
     const char* message;
 };
+
+void PrintTo(const ReaderFailureCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.text);
+}
 
 class DBEditReaderFailureTest : public DBEditTest, public ::testing::WithParamInterface<ReaderFailureCase> {};
 
@@ -783,6 +810,10 @@ struct AlphaLeaveCase {
     const char* input;
     const char* expected;
 };
+
+void PrintTo(const AlphaLeaveCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.pasted, c.input);
+}
 
 class DBEditAlphaLeaveTest : public DBEditBoundTest, public ::testing::WithParamInterface<AlphaLeaveCase> {};
 

@@ -1,6 +1,7 @@
 #include "KeloEditBase.h"
 #include "KeloMaskEditBase.h"
 #include "KeloTestWindow.h"
+#include "RowPrinter.h"
 
 #include "Color.h"
 #include "Error.h"
@@ -417,6 +418,10 @@ struct SideCase {
     TKeloAlign align;
 };
 
+void PrintTo(const SideCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.align);
+}
+
 class BalloonSideTest : public BalloonTest, public ::testing::WithParamInterface<SideCase> {};
 
 TEST_P(BalloonSideTest, StandsBesideTheEdit) {
@@ -462,6 +467,10 @@ struct LimitCase {
     uint maxWidth;
     int limit;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.align, c.screenX, c.maxWidth);
+}
 
 class BalloonLimitTest : public BalloonTest, public ::testing::WithParamInterface<LimitCase> {};
 

@@ -1,6 +1,7 @@
 #include "KeloMaskEditBase.h"
 #include "KeloBase.h"
 #include "KeloTestWindow.h"
+#include "RowPrinter.h"
 
 #include "DateTime.h"
 #include "Error.h"
@@ -45,6 +46,11 @@ struct TypingCase {
     const char* expected;
     int caret = -1; // where the caret stands when nothing is selected; -1: at the end
 };
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.maxLength, c.decimais, c.before, c.selectAll, c.keys,
+                               c.caret);
+}
 
 class TypingTest : public KeloWindowTest, public ::testing::WithParamInterface<TypingCase> {};
 
@@ -261,6 +267,10 @@ struct EmptyCase {
     bool empty;
 };
 
+void PrintTo(const EmptyCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.kind, c.text);
+}
+
 class IsEmptyTest : public KeloWindowTest, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(IsEmptyTest, DependsOnTheKind) {
@@ -330,6 +340,10 @@ struct PasteCase {
     const char* clipboardThen; // on the clipboard afterwards
     const char* message;       // nullptr: none
 };
+
+void PrintTo(const PasteCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.maxLength, c.clipboard);
+}
 
 class PasteTest : public KeloWindowTest, public ::testing::WithParamInterface<PasteCase> {
 protected:
@@ -449,6 +463,10 @@ struct PasteLeaveCase {
     const char* text;
 };
 
+void PrintTo(const PasteLeaveCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.decimais, c.clipboard);
+}
+
 class PasteLeaveTest : public KeloWindowTest, public ::testing::WithParamInterface<PasteLeaveCase> {};
 
 TEST_P(PasteLeaveTest, ShowsThePastedValueWhole) {
@@ -551,6 +569,10 @@ struct EnterCase {
     const char* keys;
 };
 
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.maxLength, c.keys);
+}
+
 class EnterTest : public KeloWindowTest, public ::testing::WithParamInterface<EnterCase> {};
 
 TEST_P(EnterTest, ReachesTheLineEditAfterValidating) {
@@ -623,6 +645,10 @@ struct AsStringCase {
     const char* text;
 };
 
+void PrintTo(const AsStringCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.decimais, c.value);
+}
+
 class AsStringTest : public KeloWindowTest, public ::testing::WithParamInterface<AsStringCase> {};
 
 TEST_P(AsStringTest, WritesTheKindsNormalForm) {
@@ -668,6 +694,10 @@ struct RefusalCase {
     const char* value;
     const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.value);
+}
 
 class RefusalTest : public KeloWindowTest, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -758,6 +788,10 @@ struct WholeNumberCase {
     qint64 asLargeInt;
 };
 
+void PrintTo(const WholeNumberCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.text);
+}
+
 class WholeNumberTest : public KeloWindowTest, public ::testing::WithParamInterface<WholeNumberCase> {};
 
 TEST_P(WholeNumberTest, ReadsWithinTheRangeOfItsType) {
@@ -832,6 +866,10 @@ struct WidthCase {
     const char* text;
 };
 
+void PrintTo(const WidthCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.kind, c.maxLength, c.text);
+}
+
 class WidthTest : public KeloWindowTest, public ::testing::WithParamInterface<WidthCase> {};
 
 TEST_P(WidthTest, TheKindBringsItsLengthAlignmentAndAWidthThatShowsAFullField) {
@@ -885,7 +923,7 @@ struct TightWidthCase {
 };
 
 void PrintTo(const TightWidthCase& c, std::ostream* os) {
-    *os << c.name;
+    relogio::testing::printRow(os, c.name, c.kind, c.maxLength, c.text);
 }
 
 class TightWidthTest : public KeloWindowTest, public ::testing::WithParamInterface<TightWidthCase> {};

@@ -1,7 +1,7 @@
 #include "KeloText.h"
 #include "KeloTypes.h"
 
-#include "QStringPrinter.h"
+#include "RowPrinter.h"
 #include "TestText.h"
 
 #include <QMetaEnum>
@@ -36,6 +36,10 @@ struct BlankCase {
     std::string_view text; // UTF-8, NUL included
     bool blank;
 };
+
+void PrintTo(const BlankCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.text);
+}
 
 class TextoVazioTest : public ::testing::TestWithParam<BlankCase> {};
 
@@ -97,6 +101,10 @@ struct MaskCase {
     const char* expected;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.raw, c.mask);
+}
+
 class FormatEditMaskTest : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(FormatEditMaskTest, LaysTheRawTextOut) {
@@ -121,6 +129,10 @@ struct FormatCase {
     const char* input;
     const char* expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.input);
+}
 
 class FormatarCepTest : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(FormatarCepTest, Formats) {

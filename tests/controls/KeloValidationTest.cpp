@@ -2,7 +2,7 @@
 
 #include "Error.h"
 #include "KeloText.h"
-#include "QStringPrinter.h"
+#include "RowPrinter.h"
 #include "TestText.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,10 @@ struct CpfCnpjCase {
     const char* text;
     bool valid;
 };
+
+void PrintTo(const CpfCnpjCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.text);
+}
 
 class ValidarCpfCnpjTest : public ::testing::TestWithParam<CpfCnpjCase> {};
 
@@ -77,6 +81,10 @@ struct DigitCase {
     QString text;
     const char* digit;
 };
+
+void PrintTo(const DigitCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.text);
+}
 
 class DigitoChaveNFeTest : public ::testing::TestWithParam<DigitCase> {};
 
@@ -175,6 +183,10 @@ struct DateCase {
     int year, month, day; // year 0: refused
     int hour = 0, minute = 0, second = 0;
 };
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.text);
+}
 
 namespace {
 const FormatSettings Brazilian = FormatSettings::brazilian();
@@ -299,6 +311,10 @@ struct NumberCase {
     bool valid;
     double value = 0;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.text);
+}
 
 class ValidarValorTest : public ::testing::TestWithParam<NumberCase> {};
 

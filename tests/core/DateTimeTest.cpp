@@ -1,5 +1,7 @@
 #include "DateTime.h"
 
+#include "RowPrinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace relogio;
@@ -32,6 +34,10 @@ struct FormatCase {
     const char* format;
     const char* expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.format);
+}
 
 class DateTimeFormat : public ::testing::TestWithParam<FormatCase> {};
 

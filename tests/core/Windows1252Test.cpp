@@ -1,7 +1,9 @@
 #include "Windows1252.h"
 
+#include "RowPrinter.h"
 #include <QStringDecoder>
 #include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 using namespace relogio;
@@ -60,6 +62,10 @@ struct EncodeCase {
     std::u16string text;
     QByteArray bytes;
 };
+
+void PrintTo(const EncodeCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.text);
+}
 
 class Encode : public ::testing::TestWithParam<EncodeCase> {};
 
