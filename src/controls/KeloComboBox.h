@@ -14,13 +14,13 @@ class TKeloComboBox : public CaptionedControl<QComboBox> {
     Q_OBJECT
     Q_PROPERTY(kelo::TCaptionLabel* CaptionLabel READ CaptionLabel CONSTANT)
 
-public:
-    /// The caption (CaptionLabel), its bounds (SetBounds) and its placing come with CaptionedControl.
-    explicit TKeloComboBox(QWidget* parent = nullptr);
-
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+public:
+    /// The caption (CaptionLabel), its bounds (SetBounds) and its placing come with CaptionedControl.
+    explicit TKeloComboBox(QWidget* parent = nullptr);
 
 private:
     void nameChanged(const QString& name);
