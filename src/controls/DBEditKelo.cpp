@@ -2,7 +2,6 @@
 
 #include "Error.h"
 #include "FormatSettings.h"
-#include "KeloColor.h"
 #include "KeloComponent.h"
 #include "KeloFieldText.h"
 #include "KeloMaskEditBase_p.h"
@@ -151,10 +150,7 @@ void TDBEditKelo::setSpeedButton(QToolButton* value) {
 }
 
 void TDBEditKelo::applyColors() {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, toQColor(fColor));
-    colors.setColor(QPalette::Text, toQColor(fFontColor));
-    setPalette(colors);
+    detail::paintColours(*this, fColor, fFontColor);
 }
 
 void TDBEditKelo::setColor(TColor value) {

@@ -208,10 +208,7 @@ void TKeloMaskEditBase::AjustarLargura() {
 }
 
 void TKeloMaskEditBase::applyColors() {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, toQColor(fColor));
-    colors.setColor(QPalette::Text, toQColor(fFontColor));
-    setPalette(colors);
+    paintColours(*this, fColor, fFontColor);
 }
 
 void TKeloMaskEditBase::setColor(TColor value) {

@@ -1,5 +1,7 @@
 #include "KeloMaskEditBase_p.h"
 
+#include "KeloColor.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,7 +11,8 @@
 #include <algorithm>
 
 // The input helpers the masked and the data-aware edit share: the character a key makes, the line the
-// text rules read, the limited insertion, and the two paste paths that would pass by the rules.
+// text rules read, the colours painted, the limited insertion, and the two paste paths that would pass
+// by the rules.
 
 namespace kelo::detail {
 
@@ -46,6 +49,13 @@ bool isAltCharacter(const QKeyEvent* event) {
 FieldLine lineOf(const QLineEdit& edit) {
     return FieldLine(edit.text(), edit.cursorPosition(), edit.selectionStart(),
                      int(edit.selectedText().size()));
+}
+
+void paintColours(QLineEdit& edit, relogio::TColor color, relogio::TColor fontColor) {
+    QPalette colors = edit.palette();
+    colors.setColor(QPalette::Base, toQColor(color));
+    colors.setColor(QPalette::Text, toQColor(fontColor));
+    edit.setPalette(colors);
 }
 
 void insertLimited(QLineEdit& edit, QString text, int maxLength) {

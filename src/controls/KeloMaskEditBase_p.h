@@ -3,6 +3,7 @@
 // Private to the control library: the character classes its texts are read with, the input helpers the
 // masked and the data-aware edit share, and the masked edit's messages. Not installed, not for callers.
 
+#include "Color.h"
 #include "FieldLine.h"
 #include "KeloFieldText.h"
 
@@ -57,6 +58,8 @@ template <typename Edit, typename Filter> void filterOnLine(Edit& edit, QChar& k
     replayWrites(edit, line);
 }
 
+/// Paints the edit's background and text in the two colours.
+void paintColours(QLineEdit& edit, relogio::TColor color, relogio::TColor fontColor);
 /// Inserts the text over the selection, cut to the room that `maxLength` (0: no limit) leaves; nothing
 /// in a read-only edit.
 void insertLimited(QLineEdit& edit, QString text, int maxLength);
