@@ -7,6 +7,7 @@
 #include "KeloBase.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
+#include "RowPrinter.h"
 #include "ShownWindowTest.h"
 #include "TestText.h"
 
@@ -122,7 +123,7 @@ struct TextFieldCase {
 };
 
 void PrintTo(const TextFieldCase& c, std::ostream* os) {
-    *os << c.name;
+    relogio::testing::printRow(os, c.name, c.key, c.modifiers.toInt());
 }
 
 class TextFieldNavigationTest : public NavigationTest, public ::testing::WithParamInterface<TextFieldCase> {
@@ -199,7 +200,7 @@ struct UntouchedKeyCase {
 };
 
 void PrintTo(const UntouchedKeyCase& c, std::ostream* os) {
-    *os << c.name;
+    relogio::testing::printRow(os, c.name, c.key);
 }
 
 class UntouchedKeyTest : public NavigationTest, public ::testing::WithParamInterface<UntouchedKeyCase> {};
@@ -323,6 +324,10 @@ struct RefusalCase {
     const char* name;
     Field field;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name);
+}
 
 class RefusedMoveTest : public NavigationTest, public ::testing::WithParamInterface<RefusalCase> {};
 
