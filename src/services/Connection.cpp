@@ -69,10 +69,6 @@ void setHost(platform::Host* host) {
     servicesHost = host;
 }
 
-platform::Host* host() {
-    return servicesHost;
-}
-
 QString defaultConfigFile() {
     if (!servicesHost)
         throw Error(QStringLiteral("The services layer was given no host"));

@@ -24,8 +24,6 @@ QString defaultConfigFile();
 /// Gives the services layer the host it works on, once at start-up (tests hand in another); the program's
 /// folder, where the default configuration file lies, is the host's. The host must outlive its use.
 void setHost(platform::Host* host);
-/// The host given with setHost, or nullptr.
-platform::Host* host();
 
 /// Frees the connection; only for tests, which need a fresh start.
 void releaseDatabaseConnectionForTests();
