@@ -599,19 +599,11 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
 
 void Query::setSql(const QString& sql) {
     close();
-    sql_ = sql;
     QStringList names;
     std::tie(translated_, names) = translateNamedParameters(sql);
     params_.clear();
     for (const QString& name : names)
         params_.emplace_back(name, QVariant());
-}
-
-QStringList Query::paramNames() const {
-    QStringList names;
-    for (const auto& p : params_)
-        names << p.first;
-    return names;
 }
 
 bool Query::setParam(const QString& name, const QVariant& value) {
@@ -682,10 +674,6 @@ qint64 Query::fieldAsInteger(const QString& name) const {
     if (!ok)
         throw Error(QStringLiteral("\"%1\" não é um número inteiro válido.").arg(*value));
     return number;
-}
-
-bool Query::fieldIsNull(const QString& name) const {
-    return !field(name).has_value();
 }
 
 // --- free functions ---------------------------------------------------------------------------

@@ -153,9 +153,6 @@ public:
 
     /// Sets the SQL text; its parameters are found anew and lose their values.
     void setSql(const QString& sql);
-    const QString& sql() const { return sql_; }
-    /// The parameter names in the order they first occur.
-    QStringList paramNames() const;
     /// Gives a parameter its value; false when the SQL text has no parameter of that name.
     bool setParam(const QString& name, const QVariant& value);
 
@@ -165,20 +162,17 @@ public:
     void execute();
     /// How long open and execute may wait for the server (default: the connection's statementTimeout).
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
-    bool isOpen() const { return open_; }
     void close();
 
     void first() { row_ = 0; }
     void next() { ++row_; }
     bool eof() const { return row_ >= static_cast<int>(result_.rows.size()); }
-    int recordCount() const { return static_cast<int>(result_.rows.size()); }
 
     /// The column of the current row: text ("" for NULL), date-time (0 for NULL), integer (0 for NULL).
     /// Raises Error when there is no such column or no current row.
     QString fieldAsString(const QString& name) const;
     TDateTime fieldAsDateTime(const QString& name) const;
     qint64 fieldAsInteger(const QString& name) const;
-    bool fieldIsNull(const QString& name) const;
 
 private:
     const std::optional<QString>& field(const QString& name) const;
@@ -186,7 +180,6 @@ private:
     std::vector<QVariant> orderedValues() const;
 
     DatabaseConnection* connection_;
-    QString sql_;
     QString translated_; ///< the text with $n in place of :name
     std::vector<std::pair<QString, QVariant>> params_;
     ResultSet result_;
