@@ -34,7 +34,6 @@ struct ConnectionSettings {
     QString user;
     QString password;     ///< never shown or logged
     QString passwordFile; ///< a password file in libpq's format; empty: libpq's default file
-    QString protocol = QStringLiteral("postgresql-9");
     QString clientCharset = QStringLiteral("WIN1252");
 
     // Every wait on the server is bounded, so a server that stops answering raises Error instead of
