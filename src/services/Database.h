@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "TimestampText.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -194,10 +195,5 @@ std::pair<QString, QStringList> translateNamedParameters(const QString& sql);
 /// Splits a text of several statements at its semicolons (not those in strings, quoted names, comments
 /// or dollar-quoted text); blank pieces are left out.
 QStringList splitStatements(const QString& sql);
-
-/// Reads PostgreSQL's text of a date, time, timestamp or timestamp with time zone as the wall-clock
-/// value it shows, the offset ignored, fractions kept to the millisecond (cut, never rounded up).
-/// Raises Error for a text that is none of these (infinity, BC dates).
-TDateTime parseTimestampText(const QString& text);
 
 } // namespace relogio::services
