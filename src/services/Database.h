@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DateTime.h"
+#include "SqlText.h"
 #include "TimestampText.h"
 
 #include <QString>
@@ -187,13 +188,5 @@ private:
     bool open_ = false;
     int row_ = 0;
 };
-
-/// Translates ":name" markers into "$n" (the same name, the same number), leaving strings, quoted names,
-/// comments, dollar-quoted text and "::" casts alone. Returns the text and the names in order of numbers.
-std::pair<QString, QStringList> translateNamedParameters(const QString& sql);
-
-/// Splits a text of several statements at its semicolons (not those in strings, quoted names, comments
-/// or dollar-quoted text); blank pieces are left out.
-QStringList splitStatements(const QString& sql);
 
 } // namespace relogio::services
