@@ -1,14 +1,11 @@
 #include "Database.h"
 
 #include "Error.h"
-#include "Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -134,23 +131,6 @@ QString clientMessage(const char* message) {
     return QString::fromUtf8(message).trimmed();
 }
 
-// The PostgreSQL client encodings we convert without ICU, which a Qt built for Windows lacks: UTF-8
-// and Latin-1 are Qt's own, Windows-1252 ours. Any other is refused when connecting, on every OS alike.
-std::optional<TextCodec> codecForEncoding(const QString& pgName) {
-    static const std::pair<const char*, TextCodec> names[] = {
-        {"UTF8", TextCodec::Utf8},
-        // PostgreSQL checks nothing in SQL_ASCII, so each byte is taken as one character.
-        {"SQL_ASCII", TextCodec::Latin1},
-        {"LATIN1", TextCodec::Latin1},
-        {"WIN1252", TextCodec::Windows1252},
-    };
-    for (const auto& [pg, codec] : names) {
-        if (pgName == QLatin1String(pg))
-            return codec;
-    }
-    return std::nullopt;
-}
-
 template <typename Number> QByteArray shortestText(Number number) {
     char text[64];
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
@@ -258,21 +238,16 @@ void DatabaseConnection::open(Deadline deadline) {
     PQsetNoticeProcessor(
         conn.get(), [](void*, const char*) {}, nullptr);
     const QString confirmed = QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn.get())));
-    const std::optional<TextCodec> codec = codecForEncoding(confirmed);
-    if (!codec)
+    std::optional<ClientEncoding> confirmedEncoding = ClientEncoding::named(confirmed);
+    if (!confirmedEncoding)
         throw Error(QStringLiteral("Codificação de caracteres não suportada: %1").arg(confirmed));
     // Statements are sent without blocking, so that each wait for the server has a deadline.
     if (PQsetnonblocking(conn.get(), 1) != 0)
         throw Error(clientMessage(PQerrorMessage(conn.get())));
     conn_ = std::move(conn);
     lost_ = false;
-    // Made once per connect; each field is a whole text, so the converters carry nothing between calls.
-    codec_ = *codec;
-    if (codec_ != TextCodec::Windows1252) {
-        const auto builtIn = codec_ == TextCodec::Utf8 ? QStringConverter::Utf8 : QStringConverter::Latin1;
-        encoder_ = QStringEncoder(builtIn, QStringEncoder::Flag::Stateless);
-        decoder_ = QStringDecoder(builtIn, QStringDecoder::Flag::Stateless);
-    }
+    // Made once per connect.
+    encoding_ = std::move(*confirmedEncoding);
 }
 
 void DatabaseConnection::close() {
@@ -300,18 +275,6 @@ void DatabaseConnection::setConnected(bool value) {
 QString DatabaseConnection::clientEncoding() const {
     std::lock_guard lock(mutex_);
     return conn_ ? QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn_.get()))) : QString();
-}
-
-QByteArray DatabaseConnection::encode(const QString& text) const {
-    if (codec_ == TextCodec::Windows1252)
-        return windows1252::fromUnicode(text);
-    return encoder_.encode(text);
-}
-
-QString DatabaseConnection::decode(const char* bytes, int length) const {
-    if (codec_ == TextCodec::Windows1252)
-        return windows1252::toUnicode(QByteArrayView(bytes, length));
-    return decoder_.decode(QByteArrayView(bytes, length));
 }
 
 bool DatabaseConnection::sessionEndedWhileIdle() {
@@ -409,7 +372,7 @@ void DatabaseConnection::dropIfBroken() {
 
 void DatabaseConnection::raiseFailure(const PGresult* result) {
     const char* serverMessage = result ? PQresultErrorMessage(result) : "";
-    QString message = decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
+    QString message = encoding_.decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
     if (message.isEmpty() && conn_)
         message = clientMessage(PQerrorMessage(conn_.get()));
     dropIfBroken();
@@ -422,7 +385,7 @@ ResultSet DatabaseConnection::readResult(const PGresult* result) const {
     const int rows = PQntuples(result);
     for (int c = 0; c < columns; ++c) {
         const char* name = PQfname(result, c);
-        set.columns << decode(name, int(qstrlen(name)));
+        set.columns << encoding_.decode(name, int(qstrlen(name)));
     }
     set.rows.resize(rows);
     for (int r = 0; r < rows; ++r) {
@@ -431,7 +394,8 @@ ResultSet DatabaseConnection::readResult(const PGresult* result) const {
             if (PQgetisnull(result, r, c))
                 set.rows[r].emplace_back(std::nullopt);
             else
-                set.rows[r].emplace_back(decode(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+                set.rows[r].emplace_back(
+                    encoding_.decode(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
         }
     }
     return set;
@@ -447,7 +411,7 @@ std::vector<const char*> DatabaseConnection::parameterValues(const std::vector<Q
             continue;
         }
         QByteArray special = variantText(v);
-        storage.push_back(special.isNull() ? encode(v.toString()) : special);
+        storage.push_back(special.isNull() ? encoding_.encode(v.toString()) : special);
         values.push_back(storage.back().constData());
     }
     return values;
@@ -459,7 +423,7 @@ ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVar
     const std::chrono::milliseconds bound = timeout.value_or(settings_.statementTimeout);
     const Deadline deadline = Clock::now() + bound;
     requireOpen(deadline);
-    const QByteArray text = encode(sql);
+    const QByteArray text = encoding_.encode(sql);
     int sent = 0;
     if (parameters.empty()) {
         sent = PQsendQuery(conn_.get(), text.constData());
@@ -520,19 +484,19 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
             messages = static_cast<int>(texts.size());
             sent = 1;
             for (const QString& text : texts) {
-                const QByteArray bytes = encode(text);
+                const QByteArray bytes = encoding_.encode(text);
                 sent = sent && PQsendQueryParams(conn_.get(), bytes.constData(), count, nullptr,
                                                  values.data(), nullptr, nullptr, 0);
             }
             break;
         }
         case PipelineStep::Kind::Prepare:
-            sent = PQsendPrepare(conn_.get(), encode(step.name).constData(), encode(step.sql).constData(), 0,
-                                 nullptr);
+            sent = PQsendPrepare(conn_.get(), encoding_.encode(step.name).constData(),
+                                 encoding_.encode(step.sql).constData(), 0, nullptr);
             break;
         case PipelineStep::Kind::ExecutePrepared:
-            sent = PQsendQueryPrepared(conn_.get(), encode(step.name).constData(), count, values.data(),
-                                       nullptr, nullptr, 0);
+            sent = PQsendQueryPrepared(conn_.get(), encoding_.encode(step.name).constData(), count,
+                                       values.data(), nullptr, nullptr, 0);
             break;
         }
         if (!sent) {
@@ -577,7 +541,7 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
             continue;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
             const char* serverMessage = PQresultErrorMessage(result.get());
-            failure = decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
+            failure = encoding_.decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
             if (failure->isEmpty())
                 failure = clientMessage(PQerrorMessage(conn_.get()));
             continue;

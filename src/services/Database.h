@@ -1,12 +1,11 @@
 #pragma once
 
+#include "ClientEncoding.h"
 #include "DateTime.h"
 #include "SqlText.h"
 #include "TimestampText.h"
 
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 #include <QVariant>
 #include <chrono>
@@ -69,9 +68,6 @@ public:
 /// A PostgreSQL connection over libpq. Every use of it is serialised by its own lock, so two threads may
 /// share it without their statements overlapping. It takes nothing from libpq's PG* environment
 /// variables: its settings are the whole of what it connects with.
-/// How the connection converts the client encoding's bytes.
-enum class TextCodec { Utf8, Latin1, Windows1252 };
-
 class DatabaseConnection {
 public:
     explicit DatabaseConnection(ConnectionSettings settings);
@@ -120,18 +116,12 @@ private:
     ResultSet readResult(const pg_result* result) const;
     std::vector<const char*> parameterValues(const std::vector<QVariant>& parameters,
                                              std::vector<QByteArray>& storage) const;
-    QByteArray encode(const QString& text) const;
-    QString decode(const char* bytes, int length) const;
 
     ConnectionSettings settings_;
     mutable std::mutex mutex_;
-    PgConnPtr conn_;    ///< the open connection, or none
-    bool lost_ = false; ///< closed by a timeout or a broken link, not by the caller: reopen when used
-    // Used only under mutex_; the Qt converters serve UTF-8 and Latin-1, Windows-1252 is converted by our
-    // own.
-    TextCodec codec_ = TextCodec::Utf8;
-    mutable QStringEncoder encoder_;
-    mutable QStringDecoder decoder_;
+    PgConnPtr conn_;          ///< the open connection, or none
+    bool lost_ = false;       ///< closed by a timeout or a broken link, not by the caller: reopen when used
+    ClientEncoding encoding_; ///< as the server confirmed it at the last connect; used only under mutex_
 };
 
 /// Parameter values by name, as given to a query.
