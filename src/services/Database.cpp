@@ -2,134 +2,17 @@
 
 #include "Error.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcessEnvironment>
-#include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <libpq-fe.h>
 #include <optional>
-#include <thread>
-#ifdef _WIN32
-#include <winsock2.h>
-#define poll WSAPoll
-#else
-#include <poll.h>
-#include <sys/stat.h>
-#endif
 
 namespace relogio::services {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
-
-enum class SocketWait { Ready, TimedOut };
-
-// Waits until the socket can be read (or written) or the deadline passes. A failed wait counts as ready:
-// libpq's next call on the socket meets the failure and reports it.
-SocketWait waitSocket(int socket, bool forRead, bool forWrite, Clock::time_point deadline) {
-    if (socket < 0)
-        return SocketWait::Ready;
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return SocketWait::TimedOut;
-        pollfd fd{};
-        fd.fd = socket;
-        fd.events = static_cast<short>((forRead ? POLLIN : 0) | (forWrite ? POLLOUT : 0));
-        const int ready = ::poll(&fd, 1, static_cast<int>(std::min<qint64>(left.count(), 60000)));
-        if (ready > 0)
-            return SocketWait::Ready;
-        if (ready < 0 && errno != EINTR)
-            return SocketWait::Ready;
-    }
-}
-
-// libpq fills every setting it is not given from PG* environment variables (PGHOSTADDR, PGPASSWORD,
-// PGSSLMODE, …) and sends PGTZ, PGDATESTYLE and PGGEQO to the server as session settings, which would
-// move the database clock the program shows. The connection's settings are all it may use, so these
-// variables are hidden from libpq while it connects, and put back afterwards. Windows' environment
-// ignores letter case (getenv("PGTZ") finds a variable set as pgtz), so there the prefix does too.
-class LibpqEnvironmentHidden {
-public:
-    LibpqEnvironmentHidden() : lock_(mutex()) {
-#ifdef _WIN32
-        constexpr Qt::CaseSensitivity prefixCase = Qt::CaseInsensitive;
-#else
-        constexpr Qt::CaseSensitivity prefixCase = Qt::CaseSensitive;
-#endif
-        for (const QString& name : QProcessEnvironment::systemEnvironment().keys()) {
-            if (name.startsWith(QLatin1String("PG"), prefixCase)) {
-                const QByteArray key = name.toLocal8Bit();
-                saved_.emplace_back(key, qgetenv(key.constData()));
-                qunsetenv(key.constData());
-            }
-        }
-    }
-    ~LibpqEnvironmentHidden() {
-        for (const auto& [key, value] : saved_)
-            qputenv(key.constData(), value);
-    }
-    LibpqEnvironmentHidden(const LibpqEnvironmentHidden&) = delete;
-    LibpqEnvironmentHidden& operator=(const LibpqEnvironmentHidden&) = delete;
-
-private:
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    std::lock_guard<std::mutex> lock_;
-    std::vector<std::pair<QByteArray, QByteArray>> saved_;
-};
-
-// What keeps libpq from reading the password file `path`, in the words the user is shown; empty when
-// nothing does. libpq passes over such a file in silence (or with a warning on the error stream) and then
-// fails with a bare "no password supplied", which names neither the file nor its fault.
-QString passwordFileProblem(const QString& path) {
-    const QString named = QStringLiteral("Arquivo de senha \"%1\"").arg(QDir::toNativeSeparators(path));
-#ifdef _WIN32
-    // On Windows libpq checks no permissions: the user's profile folder protects the file.
-    const QFileInfo info(path);
-    if (!info.exists())
-        return named + QStringLiteral(" não encontrado.");
-    if (!info.isFile())
-        return named + QStringLiteral(" não é um arquivo comum.");
-#else
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return named + QStringLiteral(" não encontrado.");
-        return named +
-               QStringLiteral(" não pode ser lido (%1).").arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-    if (!S_ISREG(status.st_mode))
-        return named + QStringLiteral(" não é um arquivo comum.");
-    // libpq's own rule: any access for the group or others and the file is not used.
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        return named + QStringLiteral(" pode ser acessado por outros usuários; as permissões devem ser "
-                                      "u=rw (0600) ou menos.");
-    }
-#endif
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return named + QStringLiteral(" não pode ser lido (%1).").arg(file.errorString());
-    return {};
-}
-
-// libpq's messages end in a line break that means nothing to a message box.
-QString clientMessage(const char* message) {
-    return QString::fromUtf8(message).trimmed();
-}
+using Clock = DatabaseSession::Clock;
+using Deadline = DatabaseSession::Deadline;
+using Wait = DatabaseSession::Wait;
 
 template <typename Number> QByteArray shortestText(Number number) {
     char text[64];
@@ -153,10 +36,6 @@ QByteArray variantText(const QVariant& value) {
 
 } // namespace
 
-void PgConnFinish::operator()(pg_conn* connection) const {
-    PQfinish(connection);
-}
-
 int ResultSet::columnIndex(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -165,104 +44,25 @@ int ResultSet::columnIndex(const QString& name) const {
     return -1;
 }
 
-DatabaseConnection::DatabaseConnection(ConnectionSettings settings) : settings_(std::move(settings)) {}
+DatabaseConnection::DatabaseConnection(ConnectionSettings settings) : session_(std::move(settings)) {}
 
 DatabaseConnection::~DatabaseConnection() = default;
 
 void DatabaseConnection::connect() {
     std::lock_guard lock(mutex_);
-    if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
+    if (session_.isSound())
         return;
-    open(Clock::now() + settings_.connectTimeout);
-}
-
-void DatabaseConnection::open(Deadline deadline) {
-    close();
-    const QByteArray host = settings_.host.toUtf8();
-    const QByteArray port = QByteArray::number(settings_.port);
-    const QByteArray database = settings_.database.toUtf8();
-    const QByteArray user = settings_.user.toUtf8();
-    const QByteArray password = settings_.password.toUtf8();
-    const QByteArray passfile = settings_.passwordFile.toUtf8();
-    const QByteArray encoding = settings_.clientCharset.toUtf8();
-    // libpq's own bound moves it on to the next address of a host; ours bounds the whole connect.
-    const auto timeoutSeconds = std::chrono::ceil<std::chrono::seconds>(settings_.connectTimeout).count();
-    const QByteArray connectTimeout = QByteArray::number(std::max<qint64>(timeoutSeconds, 1));
-    const QByteArray idle = QByteArray::number(settings_.keepalivesIdleSeconds);
-    const QByteArray interval = QByteArray::number(settings_.keepalivesIntervalSeconds);
-    const QByteArray count = QByteArray::number(settings_.keepalivesCount);
-    std::vector<const char*> keys{"host", "port", "dbname", "user", "client_encoding",
-                                  // Dates come back as yyyy-mm-dd whatever the server's DateStyle is.
-                                  "options", "application_name", "connect_timeout", "keepalives",
-                                  "keepalives_idle", "keepalives_interval", "keepalives_count"};
-    std::vector<const char*> values{host.constData(), port.constData(),           database.constData(),
-                                    user.constData(), encoding.constData(),       "-c DateStyle=ISO",
-                                    "relogio",        connectTimeout.constData(), "1",
-                                    idle.constData(), interval.constData(),       count.constData()};
-    if (!password.isEmpty()) {
-        keys.push_back("password");
-        values.push_back(password.constData());
-    }
-    if (!passfile.isEmpty()) {
-        keys.push_back("passfile");
-        values.push_back(passfile.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-
-    if (!passfile.isEmpty()) {
-        if (const QString problem = passwordFileProblem(settings_.passwordFile); !problem.isEmpty())
-            throw Error(problem);
-    }
-
-    const LibpqEnvironmentHidden hidden;
-    PgConnPtr conn(PQconnectStartParams(keys.data(), values.data(), 0));
-    if (!conn)
-        throw Error(QStringLiteral("Sem memória para a conexão com o banco de dados."));
-    if (PQstatus(conn.get()) == CONNECTION_BAD)
-        throw Error(clientMessage(PQerrorMessage(conn.get())));
-    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
-    while (polling != PGRES_POLLING_OK) {
-        if (polling == PGRES_POLLING_FAILED)
-            throw Error(clientMessage(PQerrorMessage(conn.get())));
-        const bool reading = polling == PGRES_POLLING_READING;
-        if (waitSocket(PQsocket(conn.get()), reading, !reading, deadline) == SocketWait::TimedOut) {
-            // The words libpq itself uses when its connect_timeout expires.
-            throw Error(QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired")
-                            .arg(settings_.host)
-                            .arg(settings_.port));
-        }
-        polling = PQconnectPoll(conn.get());
-    }
-    // NOTICEs belong to the server's log, not to the program's error stream.
-    PQsetNoticeProcessor(
-        conn.get(), [](void*, const char*) {}, nullptr);
-    const QString confirmed = QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn.get())));
-    std::optional<ClientEncoding> confirmedEncoding = ClientEncoding::named(confirmed);
-    if (!confirmedEncoding)
-        throw Error(QStringLiteral("Codificação de caracteres não suportada: %1").arg(confirmed));
-    // Statements are sent without blocking, so that each wait for the server has a deadline.
-    if (PQsetnonblocking(conn.get(), 1) != 0)
-        throw Error(clientMessage(PQerrorMessage(conn.get())));
-    conn_ = std::move(conn);
-    lost_ = false;
-    // Made once per connect.
-    encoding_ = std::move(*confirmedEncoding);
-}
-
-void DatabaseConnection::close() {
-    conn_.reset();
+    session_.open(Clock::now() + settings().connectTimeout);
 }
 
 void DatabaseConnection::disconnect() {
     std::lock_guard lock(mutex_);
-    close();
-    lost_ = false;
+    session_.close();
 }
 
 bool DatabaseConnection::connected() const {
     std::lock_guard lock(mutex_);
-    return conn_ != nullptr;
+    return session_.isOpen();
 }
 
 void DatabaseConnection::setConnected(bool value) {
@@ -274,108 +74,15 @@ void DatabaseConnection::setConnected(bool value) {
 
 QString DatabaseConnection::clientEncoding() const {
     std::lock_guard lock(mutex_);
-    return conn_ ? QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(conn_.get()))) : QString();
-}
-
-bool DatabaseConnection::sessionEndedWhileIdle() {
-    // A server restarted (or a session ended) by someone else leaves its farewell and the closed socket
-    // waiting here; the statement would be sent into it and fail. Reading what waits, without waiting,
-    // shows the end. A few rounds at most: an idle session is sent little (notices, parameter changes).
-    for (int round = 0; round < 8; ++round) {
-        // Checked before it goes into pollfd, whose socket field is unsigned on Windows.
-        const int socket = PQsocket(conn_.get());
-        if (socket < 0)
-            return true;
-        pollfd fd{};
-        fd.fd = socket;
-        fd.events = POLLIN;
-        if (::poll(&fd, 1, 0) <= 0)
-            break;
-        if (!PQconsumeInput(conn_.get()))
-            break;
-        // Lets libpq take in what it read (a message that arrives while idle is handled as a notice).
-        PQisBusy(conn_.get());
-        if (PQstatus(conn_.get()) == CONNECTION_BAD)
-            break;
-    }
-    return PQstatus(conn_.get()) == CONNECTION_BAD;
-}
-
-void DatabaseConnection::requireOpen(Deadline deadline) {
-    if (conn_ && sessionEndedWhileIdle()) {
-        // As libpq's reset: the same settings, a new session, within this statement's time.
-        close();
-        lost_ = true;
-    }
-    if (conn_.get())
-        return;
-    if (!lost_)
-        throw Error(QStringLiteral("Sem conexão com o banco de dados."));
-    open(deadline);
-}
-
-DatabaseConnection::Wait DatabaseConnection::awaitResult(Deadline deadline) {
-    for (;;) {
-        const int flushing = PQflush(conn_.get());
-        if (flushing < 0)
-            return Wait::Ready; // the failure is in the connection; PQgetResult reports it
-        if (flushing == 0 && !PQisBusy(conn_.get()))
-            return Wait::Ready;
-        if (waitSocket(PQsocket(conn_.get()), true, flushing == 1, deadline) == SocketWait::TimedOut)
-            return Wait::TimedOut;
-        if (!PQconsumeInput(conn_.get()))
-            return Wait::Ready;
-    }
-}
-
-bool DatabaseConnection::drain(Deadline deadline) {
-    for (;;) {
-        if (awaitResult(deadline) == Wait::TimedOut)
-            return false;
-        ResultPtr result(PQgetResult(conn_.get()));
-        if (PQstatus(conn_.get()) == CONNECTION_BAD)
-            return false;
-        if (PQpipelineStatus(conn_.get()) == PQ_PIPELINE_OFF) {
-            if (!result)
-                return true;
-        } else if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC) {
-            return PQexitPipelineMode(conn_.get()) == 1;
-        }
-    }
-}
-
-void DatabaseConnection::abandon(std::chrono::milliseconds timeout) {
-    // The cancel request opens a connection of its own and waits for the server to close it, which a
-    // silent server never does: it runs on a thread that nobody waits for.
-    if (PGcancel* cancel = PQgetCancel(conn_.get())) {
-        std::thread([cancel] {
-            char error[256];
-            PQcancel(cancel, error, sizeof error);
-            PQfreeCancel(cancel);
-        }).detach();
-    }
-    // A server that is only slow confirms the cancel at once and the session goes on; a silent one
-    // costs the session, which the next statement opens anew.
-    if (!drain(Clock::now() + settings_.cancelGrace)) {
-        close();
-        lost_ = true;
-    }
-    throw Error(QStringLiteral("O banco de dados não respondeu em %1 ms.").arg(timeout.count()));
-}
-
-void DatabaseConnection::dropIfBroken() {
-    if (conn_ && PQstatus(conn_.get()) == CONNECTION_BAD) {
-        close();
-        lost_ = true;
-    }
+    return session_.clientEncoding();
 }
 
 void DatabaseConnection::raiseFailure(const PGresult* result) {
     const char* serverMessage = result ? PQresultErrorMessage(result) : "";
-    QString message = encoding_.decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
-    if (message.isEmpty() && conn_)
-        message = clientMessage(PQerrorMessage(conn_.get()));
-    dropIfBroken();
+    QString message = session_.encoding().decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
+    if (message.isEmpty() && session_.isOpen())
+        message = session_.libpqMessage();
+    session_.dropIfBroken();
     throw Error(message);
 }
 
@@ -385,7 +92,7 @@ ResultSet DatabaseConnection::readResult(const PGresult* result) const {
     const int rows = PQntuples(result);
     for (int c = 0; c < columns; ++c) {
         const char* name = PQfname(result, c);
-        set.columns << encoding_.decode(name, int(qstrlen(name)));
+        set.columns << session_.encoding().decode(name, int(qstrlen(name)));
     }
     set.rows.resize(rows);
     for (int r = 0; r < rows; ++r) {
@@ -395,7 +102,7 @@ ResultSet DatabaseConnection::readResult(const PGresult* result) const {
                 set.rows[r].emplace_back(std::nullopt);
             else
                 set.rows[r].emplace_back(
-                    encoding_.decode(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+                    session_.encoding().decode(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
         }
     }
     return set;
@@ -411,7 +118,7 @@ std::vector<const char*> DatabaseConnection::parameterValues(const std::vector<Q
             continue;
         }
         QByteArray special = variantText(v);
-        storage.push_back(special.isNull() ? encoding_.encode(v.toString()) : special);
+        storage.push_back(special.isNull() ? session_.encoding().encode(v.toString()) : special);
         values.push_back(storage.back().constData());
     }
     return values;
@@ -420,27 +127,28 @@ std::vector<const char*> DatabaseConnection::parameterValues(const std::vector<Q
 ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVariant>& parameters,
                                       std::optional<std::chrono::milliseconds> timeout) {
     std::lock_guard lock(mutex_);
-    const std::chrono::milliseconds bound = timeout.value_or(settings_.statementTimeout);
+    const std::chrono::milliseconds bound = timeout.value_or(settings().statementTimeout);
     const Deadline deadline = Clock::now() + bound;
-    requireOpen(deadline);
-    const QByteArray text = encoding_.encode(sql);
+    session_.requireOpen(deadline);
+    PGconn* const conn = session_.handle();
+    const QByteArray text = session_.encoding().encode(sql);
     int sent = 0;
     if (parameters.empty()) {
-        sent = PQsendQuery(conn_.get(), text.constData());
+        sent = PQsendQuery(conn, text.constData());
     } else {
         std::vector<QByteArray> storage;
         const std::vector<const char*> values = parameterValues(parameters, storage);
-        sent = PQsendQueryParams(conn_.get(), text.constData(), static_cast<int>(values.size()), nullptr,
+        sent = PQsendQueryParams(conn, text.constData(), static_cast<int>(values.size()), nullptr,
                                  values.data(), nullptr, nullptr, 0);
     }
     if (!sent)
         raiseFailure(nullptr);
     // As PQexec: the last result counts; after a failure the server runs nothing more of the text.
-    ResultPtr last;
+    PgResultPtr last;
     for (;;) {
-        if (awaitResult(deadline) == Wait::TimedOut)
-            abandon(bound);
-        ResultPtr result(PQgetResult(conn_.get()));
+        if (session_.awaitResult(deadline) == Wait::TimedOut)
+            session_.abandon(bound);
+        PgResultPtr result(PQgetResult(conn));
         if (!result)
             break;
         if (last && PQresultStatus(last.get()) == PGRES_FATAL_ERROR)
@@ -455,12 +163,13 @@ ResultSet DatabaseConnection::execute(const QString& sql, const std::vector<QVar
 
 std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<PipelineStep>& steps) {
     std::lock_guard lock(mutex_);
-    const std::chrono::milliseconds bound = settings_.statementTimeout;
+    const std::chrono::milliseconds bound = settings().statementTimeout;
     const Deadline deadline = Clock::now() + bound;
-    requireOpen(deadline);
+    session_.requireOpen(deadline);
+    PGconn* const conn = session_.handle();
     if (steps.empty())
         return {};
-    if (!PQenterPipelineMode(conn_.get()))
+    if (!PQenterPipelineMode(conn))
         raiseFailure(nullptr);
 
     // The extended protocol of a pipeline takes one statement per message: a step's text of several
@@ -484,43 +193,43 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
             messages = static_cast<int>(texts.size());
             sent = 1;
             for (const QString& text : texts) {
-                const QByteArray bytes = encoding_.encode(text);
-                sent = sent && PQsendQueryParams(conn_.get(), bytes.constData(), count, nullptr,
-                                                 values.data(), nullptr, nullptr, 0);
+                const QByteArray bytes = session_.encoding().encode(text);
+                sent = sent && PQsendQueryParams(conn, bytes.constData(), count, nullptr, values.data(),
+                                                 nullptr, nullptr, 0);
             }
             break;
         }
         case PipelineStep::Kind::Prepare:
-            sent = PQsendPrepare(conn_.get(), encoding_.encode(step.name).constData(),
-                                 encoding_.encode(step.sql).constData(), 0, nullptr);
+            sent = PQsendPrepare(conn, session_.encoding().encode(step.name).constData(),
+                                 session_.encoding().encode(step.sql).constData(), 0, nullptr);
             break;
         case PipelineStep::Kind::ExecutePrepared:
-            sent = PQsendQueryPrepared(conn_.get(), encoding_.encode(step.name).constData(), count,
+            sent = PQsendQueryPrepared(conn, session_.encoding().encode(step.name).constData(), count,
                                        values.data(), nullptr, nullptr, 0);
             break;
         }
         if (!sent) {
-            sendFailure = clientMessage(PQerrorMessage(conn_.get()));
+            sendFailure = session_.libpqMessage();
             break;
         }
         messagesOfStep.push_back(messages);
     }
-    if (!PQpipelineSync(conn_.get()) && sendFailure.isEmpty())
-        sendFailure = clientMessage(PQerrorMessage(conn_.get()));
+    if (!PQpipelineSync(conn) && sendFailure.isEmpty())
+        sendFailure = session_.libpqMessage();
 
     // Results come per message, each followed by a null, and the sync's marker closes the pipeline.
     std::vector<ResultSet> sets;
     std::optional<QString> failure;
     std::size_t step = 0;
     int messageInStep = 0;
-    ResultPtr stepResult;
+    PgResultPtr stepResult;
     for (;;) {
-        if (awaitResult(deadline) == Wait::TimedOut)
-            abandon(bound);
-        ResultPtr result(PQgetResult(conn_.get()));
-        if (PQstatus(conn_.get()) == CONNECTION_BAD) {
+        if (session_.awaitResult(deadline) == Wait::TimedOut)
+            session_.abandon(bound);
+        PgResultPtr result(PQgetResult(conn));
+        if (PQstatus(conn) == CONNECTION_BAD) {
             if (!failure)
-                failure = clientMessage(PQerrorMessage(conn_.get()));
+                failure = session_.libpqMessage();
             break;
         }
         if (!result) {
@@ -541,16 +250,16 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
             continue;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY) {
             const char* serverMessage = PQresultErrorMessage(result.get());
-            failure = encoding_.decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
+            failure = session_.encoding().decode(serverMessage, int(qstrlen(serverMessage))).trimmed();
             if (failure->isEmpty())
-                failure = clientMessage(PQerrorMessage(conn_.get()));
+                failure = session_.libpqMessage();
             continue;
         }
         stepResult = std::move(result);
     }
-    if (conn_ && PQstatus(conn_.get()) == CONNECTION_OK)
-        PQexitPipelineMode(conn_.get());
-    dropIfBroken();
+    if (conn && PQstatus(conn) == CONNECTION_OK)
+        PQexitPipelineMode(conn);
+    session_.dropIfBroken();
     if (failure)
         throw Error(*failure);
     if (!sendFailure.isEmpty())
@@ -581,7 +290,7 @@ bool Query::setParam(const QString& name, const QVariant& value) {
 
 DatabaseConnection& Query::requireConnection() const {
     if (!connection_)
-        throw Error(QStringLiteral("Sem conexão com o banco de dados."));
+        throw Error(noConnectionMessage());
     return *connection_;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClientEncoding.h"
+#include "DatabaseSession.h"
 #include "DateTime.h"
 #include "SqlText.h"
 #include "TimestampText.h"
@@ -15,38 +15,9 @@
 #include <utility>
 #include <vector>
 
-struct pg_conn;
 struct pg_result;
 
 namespace relogio::services {
-
-/// Finishes a libpq connection: the one place a connection handle is freed.
-struct PgConnFinish {
-    void operator()(pg_conn* connection) const;
-};
-/// A libpq connection handle, owned.
-using PgConnPtr = std::unique_ptr<pg_conn, PgConnFinish>;
-
-/// Where and how the one database connection connects.
-struct ConnectionSettings {
-    QString host;
-    int port = 5432;
-    QString database;
-    QString user;
-    QString password;     ///< never shown or logged
-    QString passwordFile; ///< a password file in libpq's format; empty: libpq's default file
-    QString clientCharset = QStringLiteral("WIN1252");
-
-    // Every wait on the server is bounded, so a server that stops answering raises Error instead of
-    // freezing the thread that asked.
-    std::chrono::milliseconds connectTimeout{10000};   ///< the whole connect, name lookup excepted
-    std::chrono::milliseconds statementTimeout{10000}; ///< one statement or one pipeline
-    std::chrono::milliseconds clockReadTimeout{2000};  ///< the clock read that the window makes each second
-    std::chrono::milliseconds cancelGrace{500};        ///< after a cancel, for the server to confirm it
-    int keepalivesIdleSeconds = 10;                    ///< silence before the first TCP keepalive probe
-    int keepalivesIntervalSeconds = 5;
-    int keepalivesCount = 3;
-};
 
 /// One statement of a pipeline (see DatabaseConnection::executePipeline).
 struct PipelineStep {
@@ -66,8 +37,8 @@ public:
 };
 
 /// A PostgreSQL connection over libpq. Every use of it is serialised by its own lock, so two threads may
-/// share it without their statements overlapping. It takes nothing from libpq's PG* environment
-/// variables: its settings are the whole of what it connects with.
+/// share it without their statements overlapping. Its session (DatabaseSession) takes nothing from
+/// libpq's PG* environment variables: its settings are the whole of what it connects with.
 class DatabaseConnection {
 public:
     explicit DatabaseConnection(ConnectionSettings settings);
@@ -75,7 +46,7 @@ public:
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
-    const ConnectionSettings& settings() const { return settings_; }
+    const ConnectionSettings& settings() const { return session_.settings(); }
 
     /// Opens the connection with the settings, within connectTimeout; raises Error with libpq's message
     /// when it fails.
@@ -101,27 +72,13 @@ public:
     QString clientEncoding() const;
 
 private:
-    using Deadline = std::chrono::steady_clock::time_point;
-    enum class Wait { Ready, TimedOut };
-
-    void open(Deadline deadline);
-    void close();
-    void requireOpen(Deadline deadline);
-    bool sessionEndedWhileIdle();
-    Wait awaitResult(Deadline deadline);
-    [[noreturn]] void abandon(std::chrono::milliseconds timeout);
-    bool drain(Deadline deadline);
-    void dropIfBroken();
     [[noreturn]] void raiseFailure(const pg_result* result);
     ResultSet readResult(const pg_result* result) const;
     std::vector<const char*> parameterValues(const std::vector<QVariant>& parameters,
                                              std::vector<QByteArray>& storage) const;
 
-    ConnectionSettings settings_;
     mutable std::mutex mutex_;
-    PgConnPtr conn_;          ///< the open connection, or none
-    bool lost_ = false;       ///< closed by a timeout or a broken link, not by the caller: reopen when used
-    ClientEncoding encoding_; ///< as the server confirmed it at the last connect; used only under mutex_
+    DatabaseSession session_; ///< used only under mutex_
 };
 
 /// Parameter values by name, as given to a query.
