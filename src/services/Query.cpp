@@ -1,6 +1,10 @@
-#include "Database.h"
+#include "Query.h"
 
 #include "Error.h"
+#include "SqlText.h"
+#include "TimestampText.h"
+
+#include <tuple>
 
 namespace relogio::services {
 
