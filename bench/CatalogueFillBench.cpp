@@ -10,6 +10,7 @@
 #include "Error.h"
 #include "LatencyProxy.h"
 #include "Registry.h"
+#include "TestCluster.h"
 #include "TimeZoneCatalogue.h"
 
 #include <QCoreApplication>
@@ -98,17 +99,19 @@ double medianMs(const ConnectionSettings& settings, int runs, std::size_t expect
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    ConnectionSettings settings;
-    settings.host = qEnvironmentVariable("RELOGIO_TEST_PGHOST", QStringLiteral("127.0.0.1"));
-    settings.user = qEnvironmentVariable("RELOGIO_TEST_PGUSER", QStringLiteral("postgres"));
-    settings.password = qEnvironmentVariable("RELOGIO_TEST_PGPASSWORD");
-    settings.database = QStringLiteral("control");
-    settings.statementTimeout = std::chrono::minutes(1);
-    const int serverPort = qEnvironmentVariableIntValue("RELOGIO_TEST_PGPORT");
+    relogio::testing::TestCluster cluster = relogio::testing::TestCluster::fromEnvironment();
+    // Run by hand, the port alone may name a local server of the usual superuser.
+    if (cluster.host.isEmpty())
+        cluster.host = QStringLiteral("127.0.0.1");
+    if (cluster.user.isEmpty())
+        cluster.user = QStringLiteral("postgres");
+    const int serverPort = cluster.port;
     if (serverPort == 0) {
         std::fprintf(stderr, "No server: set RELOGIO_TEST_PG{HOST,PORT,USER,PASSWORD} or use bench/run.\n");
         return 2;
     }
+    ConnectionSettings settings = cluster.clusterSettings();
+    settings.statementTimeout = std::chrono::minutes(1);
 
     try {
         const std::vector<std::vector<QVariant>> zones = readZones();

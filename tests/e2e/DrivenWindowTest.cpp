@@ -145,12 +145,7 @@ protected:
 
     /// The one value of a query, run on the test's own connection to the cluster.
     QString queryOne(const QString& sql) {
-        relogio::services::ConnectionSettings s;
-        s.host = host;
-        s.port = port;
-        s.user = user;
-        s.password = password;
-        s.database = QStringLiteral("control");
+        relogio::services::ConnectionSettings s = clusterSettings();
         s.clientCharset = QStringLiteral("UTF8");
         relogio::services::DatabaseConnection c(s);
         c.connect();

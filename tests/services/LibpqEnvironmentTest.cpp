@@ -20,13 +20,7 @@ class LibpqEnvironment : public relogio::testing::DatabaseTest,
 TEST_P(LibpqEnvironment, ASessionClockVariableDoesNotMoveTheDatabaseClock) {
     const char* name = GetParam().name;
     qputenv(name, "Asia/Tokyo");
-    ConnectionSettings s;
-    s.host = host;
-    s.port = port;
-    s.database = QStringLiteral("control");
-    s.user = user;
-    s.password = password;
-    DatabaseConnection c(s);
+    DatabaseConnection c(clusterSettings());
     ResultSet shown;
     const std::optional<QString> error = relogio::testing::errorOf([&] {
         c.connect();

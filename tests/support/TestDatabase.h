@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "TestCluster.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,32 +12,16 @@ namespace relogio::testing {
 
 /// Base of the tests that need the PostgreSQL cluster started by scripts/test. Without it they fail,
 /// saying how to run them; they never skip.
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public ::testing::Test, protected TestCluster {
 protected:
+    DatabaseTest() : TestCluster(TestCluster::fromEnvironment()) {}
+
     void SetUp() override {
-        host = qEnvironmentVariable("RELOGIO_TEST_PGHOST");
-        port = qEnvironmentVariableIntValue("RELOGIO_TEST_PGPORT");
-        user = qEnvironmentVariable("RELOGIO_TEST_PGUSER");
-        password = qEnvironmentVariable("RELOGIO_TEST_PGPASSWORD");
-        passwordFile = qEnvironmentVariable("RELOGIO_TEST_PGPASSFILE");
-        ASSERT_FALSE(host.isEmpty() || port == 0 || user.isEmpty())
+        ASSERT_TRUE(named())
             << "No test PostgreSQL cluster: run these tests through scripts/test (for example: scripts/test "
                "-L db), "
                "which starts one and sets RELOGIO_TEST_PG*.";
         ASSERT_TRUE(folder.isValid());
-    }
-
-    /// The settings that reach `database` on the test cluster as the superuser, through `toPort` when it
-    /// is given (a proxy in front of the cluster).
-    services::ConnectionSettings clusterSettings(const QString& database = QStringLiteral("control"),
-                                                 int toPort = 0) const {
-        services::ConnectionSettings s;
-        s.host = host;
-        s.port = toPort != 0 ? toPort : port;
-        s.user = user;
-        s.password = password;
-        s.database = database;
-        return s;
     }
 
     /// Runs SQL as the superuser on a connection of its own.
@@ -57,11 +42,6 @@ protected:
         return path;
     }
 
-    QString host;
-    int port = 0;
-    QString user;
-    QString password;
-    QString passwordFile;
     QTemporaryDir folder;
 };
 
