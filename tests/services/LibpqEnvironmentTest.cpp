@@ -12,6 +12,7 @@ namespace {
 
 struct VariableCase {
     const char* name;
+    friend void PrintTo(const VariableCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LibpqEnvironment : public relogio::testing::DatabaseTest,
