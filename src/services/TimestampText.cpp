@@ -6,13 +6,21 @@
 
 namespace relogio::services {
 
+namespace {
+
+Error notADateAndTime(const QString& text) {
+    return Error(QStringLiteral("\"%1\" não é uma data e hora válida.").arg(text));
+}
+
+} // namespace
+
 TDateTime parseTimestampText(const QString& text) {
     static const QRegularExpression form(QStringLiteral(
         R"(^(?:(\d{4,})-(\d{2})-(\d{2}))?[ T]?(?:(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?)?(?:[+-]\d{2}(?::?\d{2}){0,2})?$)"));
     const QString trimmed = text.trimmed();
     const QRegularExpressionMatch m = form.match(trimmed);
     if (trimmed.isEmpty() || !m.hasMatch() || (m.captured(1).isEmpty() && m.captured(4).isEmpty()))
-        throw Error(QStringLiteral("\"%1\" não é uma data e hora válida.").arg(text));
+        throw notADateAndTime(text);
     QDate date(1899, 12, 30);
     if (!m.captured(1).isEmpty())
         date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -28,7 +36,7 @@ TDateTime parseTimestampText(const QString& text) {
         }
     }
     if (!date.isValid() || !time.isValid())
-        throw Error(QStringLiteral("\"%1\" não é uma data e hora válida.").arg(text));
+        throw notADateAndTime(text);
     return encodeDateTime(date, time);
 }
 
