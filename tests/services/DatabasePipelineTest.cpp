@@ -124,31 +124,4 @@ TEST_F(Pipeline, AllStepsCostOneRoundTrip) {
     EXPECT_LT(took, std::chrono::milliseconds(350));
 }
 
-struct SplitCase {
-    const char* text;
-    QStringList pieces;
-};
-
-void PrintTo(const SplitCase& c, std::ostream* os) {
-    *os << c.text;
-}
-
-class SplitStatements : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(SplitStatements, CutsAtSemicolonsOutsideLiteralsAndComments) {
-    EXPECT_EQ(splitStatements(QString::fromUtf8(GetParam().text)), GetParam().pieces);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SplitStatements,
-    ::testing::Values(SplitCase{"select 1", {"select 1"}},
-                      SplitCase{"drop table if exists t;create temp table t(n int);",
-                                {"drop table if exists t", "create temp table t(n int)"}},
-                      SplitCase{"select ';' as a; select \"x;y\" from t",
-                                {"select ';' as a", "select \"x;y\" from t"}},
-                      SplitCase{"select $f$a;b$f$; select E'\\';'", {"select $f$a;b$f$", "select E'\\';'"}},
-                      SplitCase{"select 1; -- done; really\n", {"select 1"}},
-                      SplitCase{"/* a; b */ select 2 ;;  ", {"/* a; b */ select 2"}},
-                      SplitCase{"  ;  ", {}}));
-
 } // namespace

@@ -1,4 +1,4 @@
-#include "Database.h"
+#include "SqlText.h"
 
 #include <gtest/gtest.h>
 
@@ -43,5 +43,32 @@ INSTANTIATE_TEST_SUITE_P(
         TranslateCase{"select date'\\', :a", "select date'\\', $1", {"a"}},
         TranslateCase{"select a[1:2], :_n1", "select a[1:2], $1", {"_n1"}},
         TranslateCase{"select 1", "select 1", {}}));
+
+struct SplitCase {
+    const char* text;
+    QStringList pieces;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class SplitStatements : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitStatements, CutsAtSemicolonsOutsideLiteralsAndComments) {
+    EXPECT_EQ(splitStatements(QString::fromUtf8(GetParam().text)), GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitStatements,
+    ::testing::Values(SplitCase{"select 1", {"select 1"}},
+                      SplitCase{"drop table if exists t;create temp table t(n int);",
+                                {"drop table if exists t", "create temp table t(n int)"}},
+                      SplitCase{"select ';' as a; select \"x;y\" from t",
+                                {"select ';' as a", "select \"x;y\" from t"}},
+                      SplitCase{"select $f$a;b$f$; select E'\\';'", {"select $f$a;b$f$", "select E'\\';'"}},
+                      SplitCase{"select 1; -- done; really\n", {"select 1"}},
+                      SplitCase{"/* a; b */ select 2 ;;  ", {"/* a; b */ select 2"}},
+                      SplitCase{"  ;  ", {}}));
 
 } // namespace
