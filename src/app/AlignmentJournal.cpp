@@ -2,6 +2,7 @@
 
 #include "AlignmentWorker.h"
 #include "Dialogs.h"
+#include "Messages.h"
 #include "ServerConfigFile.h"
 #include "ServiceControl.h"
 
@@ -11,10 +12,6 @@ namespace relogio::app {
 namespace {
 
 const QByteArray Heading = "[relogio: ajuste do fuso horário do banco de dados em andamento]";
-
-QString lastError(platform::Host& host) {
-    return QString::fromStdU16String(host.errors().errorText(host.errors().lastError()));
-}
 
 QString describedLine(const QString& line) {
     return line.isEmpty() ? QStringLiteral("sem linha timezone") : QStringLiteral("\"%1\"").arg(line);
@@ -101,7 +98,7 @@ void repairInterruptedRun(platform::Host& host) {
         const auto journal = AlignmentJournal::parse(QByteArray::fromStdString(*journalBytes));
         if (!journal) {
             dialogs().showMessage(
-                QStringLiteral("Informação"),
+                Informacao,
                 QStringLiteral("O arquivo \"%1\" não é um registro de ajuste que este programa reconheça; "
                                "nada foi alterado. Confira o arquivo \"%2\" e apague o registro.")
                     .arg(journalPath(config), config),
@@ -137,7 +134,7 @@ void repairInterruptedRun(platform::Host& host) {
                 }
                 if (!restored)
                     problems << QStringLiteral("o arquivo \"%1\" não pôde ser restaurado (%2)")
-                                    .arg(config, lastError(host));
+                                    .arg(config, lastErrorText(host));
             }
             services::serviceStart(host, computer, service);
         }
@@ -165,9 +162,9 @@ void repairInterruptedRun(platform::Host& host) {
         } else {
             text = QStringLiteral("%1 Não foi possível desfazê-lo por completo: %2. O registro \"%3\" foi "
                                   "mantido, e o programa tentará de novo na próxima vez que for aberto.")
-                       .arg(interrupted, problems.join(QStringLiteral("; ")), journalPath(config));
+                       .arg(interrupted, joinClauses(problems), journalPath(config));
         }
-        dialogs().showMessage(QStringLiteral("Informação"), text, MessageIcon::Information);
+        dialogs().showMessage(Informacao, text, MessageIcon::Information);
     } catch (const std::exception&) {
         // Never keeps the program from starting: the journal stays for the next start.
     }

@@ -6,10 +6,12 @@
 #include "Error.h"
 #include "QueryHelpers.h"
 #include "ServerConfigFile.h"
+#include "ServerRole.h"
 #include "ServiceControl.h"
 #include "AlignmentChecks.h"
 #include "AlignmentJournal.h"
 #include "IniFile.h"
+#include "Messages.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,8 +24,6 @@
 namespace relogio::app {
 namespace {
 
-const QString Informacao = QStringLiteral("Informação");
-
 QString hourAndMinute(TDateTime value) {
     return formatDateTime(QStringLiteral("hh:nn"), value);
 }
@@ -33,14 +33,10 @@ QString machineHourAndMinute(platform::Host& host) {
     return hourAndMinute(fromTime(QTime(now.hour, now.minute, now.second, now.milliseconds)));
 }
 
-QString lastErrorText(platform::Host& host) {
-    return QString::fromStdU16String(host.errors().errorText(host.errors().lastError()));
-}
-
 void reconnect() {
     auto* connection = services::databaseConnection();
     if (!connection)
-        throw Error(QStringLiteral("Sem conexão com o banco de dados."));
+        throw Error(SemConexao);
     connection->setConnected(true);
 }
 
@@ -145,6 +141,13 @@ void AlignmentWorker::refuse(const QString& notice, const QString& message) {
     });
 }
 
+bool AlignmentWorker::refuseToStart(const QString& notice, const QString& problem) {
+    refuse(notice, QStringLiteral("O ajuste do fuso horário do banco de dados não foi iniciado: %1 O serviço do "
+                                  "banco de dados não foi parado e nada foi alterado.")
+                       .arg(problem));
+    return false;
+}
+
 void AlignmentWorker::run() {
     if (!timezoneComesFromTheFile() || !checkBeforeFirstStop())
         return;
@@ -157,10 +160,7 @@ void AlignmentWorker::run() {
     try {
         beginJournal();
     } catch (const Error& error) {
-        refuse(QStringLiteral("O ajuste não foi iniciado: nada foi alterado."),
-               QStringLiteral("O ajuste do fuso horário do banco de dados não foi iniciado: %1. O serviço do "
-                              "banco de dados não foi parado e nada foi alterado.")
-                   .arg(error.message()));
+        refuseToStart(QStringLiteral("O ajuste não foi iniciado: nada foi alterado."), error.message() + u'.');
         return;
     }
     try {
@@ -213,11 +213,8 @@ bool AlignmentWorker::checkBeforeFirstStop() {
     platform::Host& host = *t_.host;
     path_ = serverConfigFilePathOfProgram(host.paths().programFilePath(), host.paths().delimiter());
     const auto stop = [&](const QString& problem) {
-        refuse(QStringLiteral("O ajuste não foi iniciado: %1 Nada foi alterado.").arg(problem),
-               QStringLiteral("O ajuste do fuso horário do banco de dados não foi iniciado: %1 O serviço do "
-                              "banco de dados não foi parado e nada foi alterado.")
-                   .arg(problem));
-        return false;
+        return refuseToStart(QStringLiteral("O ajuste não foi iniciado: %1 Nada foi alterado.").arg(problem),
+                             problem);
     };
     const auto inFile = [&](const QString& what) {
         return QStringLiteral("o arquivo de configuração \"%1\" %2.").arg(path_, what);
@@ -347,7 +344,7 @@ std::optional<TFusoHorario> AlignmentWorker::firstCandidateThatMayAgree() {
     for (int ordinal = static_cast<int>(*t_.fusoHorario); ordinal <= static_cast<int>(UltimoFusoHorario);
          ++ordinal) {
         const auto fuso = static_cast<TFusoHorario>(ordinal);
-        if (fuso == TFusoHorario::fhUnknown && t_.service == QLatin1String("pgsql-9.6"))
+        if (fuso == TFusoHorario::fhUnknown && t_.service == ServicoPGSQL96)
             continue;
         // The commented line leaves the server on its built-in default; a server before 9.2 takes that
         // from its environment and cannot say which.
@@ -412,7 +409,7 @@ bool AlignmentWorker::tryCandidates() {
     const auto advance = [&] { fuso = static_cast<TFusoHorario>(static_cast<int>(fuso) + 1); };
 
     while (static_cast<int>(fuso) <= static_cast<int>(UltimoFusoHorario)) {
-        if (fuso == TFusoHorario::fhUnknown && t_.service == QLatin1String("pgsql-9.6")) {
+        if (fuso == TFusoHorario::fhUnknown && t_.service == ServicoPGSQL96) {
             advance();
             continue;
         }
@@ -439,7 +436,7 @@ bool AlignmentWorker::tryCandidates() {
             });
             const auto bytes = host.files().readFile(path_.toStdU16String());
             if (!bytes)
-                throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(host)));
+                throw Error(fileFailure(path_, lastErrorText(host)));
             ServerConfigText text(QByteArray::fromStdString(*bytes));
             if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
                 const QByteArray changed = text.bytes();
@@ -477,7 +474,7 @@ void AlignmentWorker::saveConfiguration(const QByteArray& bytes) {
     platform::Host& host = *t_.host;
     removeStrayCopies(host, path_, host.paths().delimiter());
     if (!host.files().replaceFile(path_.toStdU16String(), bytes.toStdString()))
-        throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(host)));
+        throw Error(fileFailure(path_, lastErrorText(host)));
     written_ = true;
 }
 
@@ -521,7 +518,7 @@ void AlignmentWorker::restore() {
                 // new space on a full disk.
                 if (!h.files().renameFile(backupPath(path_).toStdU16String(), path_.toStdU16String()) &&
                     !h.files().replaceFile(path_.toStdU16String(), original_.toStdString()))
-                    throw Error(QStringLiteral("%1: %2").arg(path_, lastErrorText(h)));
+                    throw Error(fileFailure(path_, lastErrorText(h)));
                 written_ = false;
             });
         });
@@ -558,7 +555,7 @@ void AlignmentWorker::restore() {
     QString left;
     if (!problems.isEmpty())
         left = QStringLiteral("A configuração original não pôde ser restaurada por completo: %1.")
-                   .arg(problems.join(QStringLiteral("; ")));
+                   .arg(joinClauses(problems));
     else if (counts_.stopsRefused > 0 && counts_.compared == 0 && counts_.startsFailed == 0 &&
              counts_.failure.isEmpty())
         left = QStringLiteral("Nenhum fuso horário foi testado e nada foi alterado.");
@@ -568,7 +565,7 @@ void AlignmentWorker::restore() {
         left += QStringLiteral(" O serviço do banco de dados \"%1\" está parado: inicie-o manualmente.")
                     .arg(t_.service);
     const QString outcome = QStringLiteral("O fuso horário do banco de dados não foi ajustado (%1). %2")
-                                .arg(happened.join(QStringLiteral("; ")), left);
+                                .arg(joinClauses(happened), left);
     attempt([&] {
         handOver([this, outcome, databaseRuns] {
             if (databaseRuns)

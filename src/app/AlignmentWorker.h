@@ -65,6 +65,8 @@ private:
     void handOver(const std::function<void()>& step);
     void showNotice(const QString& text);
     void refuse(const QString& notice, const QString& message);
+    /// Refuses before anything was stopped; `problem` is a clause ending with its full stop. Always false.
+    bool refuseToStart(const QString& notice, const QString& problem);
     bool timezoneComesFromTheFile();
     bool checkBeforeFirstStop();
     std::optional<TFusoHorario> firstCandidateThatMayAgree();

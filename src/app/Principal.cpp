@@ -10,6 +10,7 @@
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
 #include "KeloTeclas.h"
+#include "Messages.h"
 #include "QueryHelpers.h"
 #include "ServerRole.h"
 
@@ -30,12 +31,16 @@ constexpr int ClientWidth = 476;
 constexpr int ClientHeight = 337;
 
 // The warning's run of blanks makes word-wrapping start the second sentence on a line of its own.
-const QString Warning =
-    QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO BANCO DE DADOS "
-                   "SERÃO ENCERRADAS.") +
-    QString(168, u' ') +
-    QStringLiteral("ANTES DE EXECUTAR CERTIFIQUE-SE QUE A HORA E O FUSO HORÁRIO DO SISTEMA "
-                   "OPERACIONAL ESTEJAM CORRETOS");
+QString warning() {
+    return AvisoConexoesEncerradas + QString(168, u' ') +
+           QStringLiteral("ANTES DE EXECUTAR CERTIFIQUE-SE QUE A HORA E O FUSO HORÁRIO DO SISTEMA "
+                          "OPERACIONAL ESTEJAM CORRETOS");
+}
+
+// A clock as its label shows it.
+QString clockReading(TDateTime clock) {
+    return formatDateTime(QStringLiteral("hh:nn:ss"), clock);
+}
 
 QFrame* makePanel(QWidget* parent, const QString& name, int height) {
     auto* panel = new QFrame(parent);
@@ -123,12 +128,10 @@ void TFPrincipal::buildControls() {
     layout->addWidget(pnHorarios, 1);
     layout->addWidget(pnBotao);
 
-    lbHorarioMicro =
-        makeLabel(pnHorarios, QStringLiteral("lbHorarioMicro"), QStringLiteral("Horário do micro:"), 16);
+    lbHorarioMicro = makeLabel(pnHorarios, QStringLiteral("lbHorarioMicro"), HorarioMicro, 16);
     lbHorarioMicro->setGeometry(11, 8, 454, 42);
     lbHorarioMicro->setAlignment(Qt::AlignCenter);
-    lbHorarioBanco = makeLabel(pnHorarios, QStringLiteral("lbHorarioBanco"),
-                               QStringLiteral("Horário do banco de dados:"), 16);
+    lbHorarioBanco = makeLabel(pnHorarios, QStringLiteral("lbHorarioBanco"), HorarioBanco, 16);
     lbHorarioBanco->setGeometry(11, 53, 454, 42);
     lbHorarioBanco->setAlignment(Qt::AlignCenter);
 
@@ -150,7 +153,7 @@ void TFPrincipal::buildControls() {
     look.ColorMirrorDisabled = look.ColorMirrorDisabledTo = 11974326;
     btAjustaHorario->setOnClick([this] { btAjustaHorarioClick(); });
 
-    lbMensagem = makeLabel(pnMensagem, QStringLiteral("lbMensagem"), Warning, 13);
+    lbMensagem = makeLabel(pnMensagem, QStringLiteral("lbMensagem"), warning(), 13);
     lbMensagem->setGeometry(10, 0, ClientWidth - 20, 97);
     lbMensagem->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont bold = lbMensagem->font();
@@ -260,8 +263,7 @@ void TFPrincipal::tiHoraTimer(QObject*) {
     } restart{this};
     const platform::SystemTime now = fHost.clock().localTime();
     const TDateTime local = fromTime(QTime(now.hour, now.minute, now.second, now.milliseconds));
-    lbHorarioMicro->setText(QStringLiteral("Horário do micro: ") +
-                            formatDateTime(QStringLiteral("hh:nn:ss"), local));
+    lbHorarioMicro->setText(HorarioMicro + u' ' + clockReading(local));
     // A silent server holds the read for its whole bound: it runs on the reader's thread, one at a time,
     // so the machine clock keeps its second whatever the server does.
     if (fLeitorBanco->request())
@@ -271,9 +273,8 @@ void TFPrincipal::tiHoraTimer(QObject*) {
 void TFPrincipal::showDatabaseClock(bool ok, TDateTime clock) {
     if (!tiHora->isActive() || fReadAskedAt != fTimerStops)
         return;
-    lbHorarioBanco->setText(ok ? QStringLiteral("Horário do banco de dados: ") +
-                                     formatDateTime(QStringLiteral("hh:nn:ss"), clock)
-                               : QStringLiteral("Horário do banco de dados: indisponível"));
+    lbHorarioBanco->setText(HorarioBanco + u' ' +
+                            (ok ? clockReading(clock) : QStringLiteral("indisponível")));
 }
 
 void TFPrincipal::applyWorkstationLayout() {

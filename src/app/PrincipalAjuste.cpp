@@ -9,6 +9,7 @@
 #include "Error.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
+#include "Messages.h"
 #include "ProcessRunner.h"
 #include "QueryHelpers.h"
 #include "SetPrivilege.h"
@@ -21,10 +22,6 @@
 #include <QTimer>
 
 namespace relogio::app {
-
-namespace {
-const QString Informacao = QStringLiteral("Informação");
-}
 
 platform::TimeZoneInformation TFPrincipal::BuildTimeZoneInformation(const TMyTZI& zone) const {
     return buildTimeZoneInformation(zone);
@@ -53,8 +50,7 @@ void TFPrincipal::btAjustaHorarioClick() {
         fHost, registryScript().toStdString(), u"reg.bat", [] { QCoreApplication::processEvents(); });
     const QString scriptPath = QString::fromStdU16String(script.path);
     if (script.outcome == ScriptOutcome::NotWritten)
-        throw Error(QStringLiteral("%1: %2").arg(
-            scriptPath, QString::fromStdU16String(fHost.errors().errorText(script.code))));
+        throw Error(fileFailure(scriptPath, errorText(fHost, script.code)));
     const QString scriptNotRun =
         QStringLiteral("O script do registro não foi executado (%1): o ajuste automático do horário de "
                        "verão e a sincronização do relógio podem continuar ativos.");
@@ -109,11 +105,7 @@ void TFPrincipal::btAjustaHorarioClick() {
     VerificaHorarios(nullptr);
     if (fEncerrando)
         return;
-    dialogs().showMessage(
-        Informacao,
-        QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO BANCO DE DADOS "
-                       "SERÃO ENCERRADAS."),
-        MessageIcon::Information);
+    dialogs().showMessage(Informacao, AvisoConexoesEncerradas, MessageIcon::Information);
     fFusoHorario = TFusoHorario::fhNenhum;
     iniciaAlinhamento();
 }

@@ -6,7 +6,7 @@
 namespace relogio::app {
 
 QString databaseServiceName(const QString& version) {
-    return version == QLatin1String("90") ? QStringLiteral("pgsql-9.0") : QStringLiteral("pgsql-9.6");
+    return version == QLatin1String("90") ? ServicoPGSQL90 : ServicoPGSQL96;
 }
 
 ServerRole detectServerRole(platform::Host& host) {

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "Dialogs.h"
 #include "Error.h"
+#include "Messages.h"
 #include "PlatformCall.h"
 
 #include <QComboBox>
@@ -80,7 +81,7 @@ QString malformedZonesText(const QStringList& malformed) {
     constexpr int Named = 5;
     QString text = QStringLiteral("Fusos horários do registro do Windows deixados fora da lista por dados "
                                   "inválidos: %1")
-                       .arg(malformed.mid(0, Named).join(QStringLiteral("; ")));
+                       .arg(joinClauses(malformed.mid(0, Named)));
     if (malformed.size() > Named)
         text += QStringLiteral("; e mais %1").arg(malformed.size() - Named);
     return text + u'.';
@@ -128,7 +129,7 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
     list.clear();
     query.setConnection(services::databaseConnection());
     if (!query.connection())
-        throw Error(QStringLiteral("Sem conexão com o banco de dados."));
+        throw Error(SemConexao);
 
     const RegistryZones registryZones = services::callPlatform([&] { return readZones(host.registry()); });
     const std::vector<ZoneRow>& zones = registryZones.rows;
