@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "DatabaseClockReader.h"
 #include "DateTime.h"
+#include "Dialogs.h"
 #include "GeneralErrorReport.h"
 #include "KeloBase.h"
 #include "KeloComboBox.h"
@@ -12,8 +13,9 @@
 #include "KeloTeclas.h"
 #include "Messages.h"
 #include "QueryHelpers.h"
-#include "ServerRole.h"
+#include "TimeZoneCatalogue.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -181,6 +183,15 @@ void TFPrincipal::buildControls() {
     setTabOrder(cbFusoHorario, edHora);
     setTabOrder(edHora, btAjustaHorario);
     layout->activate();
+
+    AlignmentTarget alignment;
+    alignment.window = this;
+    alignment.button = btAjustaHorario;
+    alignment.timer = tiHora;
+    alignment.machineLabel = lbHorarioMicro;
+    alignment.databaseLabel = lbHorarioBanco;
+    alignment.fusoHorario = &fFusoHorario;
+    fAjuste = new TimeAdjustment(fHost, {cbFusoHorario, edHora, std::move(alignment)}, this);
 }
 
 void TFPrincipal::installKeyPreview() {
@@ -219,6 +230,21 @@ void TFPrincipal::showEvent(QShowEvent* event) {
     }
 }
 
+// Closed while an alignment runs, the program would end with the database stopped or on a trial
+// setting: the window stays until the run has ended, its progress showing in lbHorarioMicro.
+void TFPrincipal::closeEvent(QCloseEvent* event) {
+    if (fAjuste->alinhando()) {
+        event->ignore();
+        dialogs().showMessage(
+            Informacao,
+            QStringLiteral("O ajuste do fuso horário do banco de dados está em andamento e "
+                           "termina sozinho; a janela pode ser fechada quando ele terminar."),
+            MessageIcon::Information);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void TFPrincipal::FormCreate(QObject*) {
     // An alignment ended from outside left the server stopped or on a trial line: it is put back first,
     // while the database may still be down.
@@ -227,28 +253,25 @@ void TFPrincipal::FormCreate(QObject*) {
     services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
                               QStringLiteral("postgres"), QString(), false);
     // 2. The server role, which chooses the layout.
-    const ServerRole role = detectServerRole(fHost);
-    fServicoPGSQL = role.servicoPGSQL;
-    fComputador = role.computador;
-    fServidor = role.servidor;
-    if (!fServidor)
+    fRole = detectServerRole(fHost);
+    if (!fRole.servidor)
         applyWorkstationLayout();
     // 3. The proposed new local time is the database server's time of day.
     edHora->setAsTime(services::databaseNow());
     // 4. to 6.
     tiHora->start();
     fFusoHorario = TFusoHorario::fhNenhum;
-    setWindowTitle(fComputador);
+    setWindowTitle(fRole.computador);
     // 7. The time-zone catalogue.
     fillTimeZoneCatalogue(fHost, TMP, *cbFusoHorario, this);
 }
 
-bool TFPrincipal::ReadRegistryTZI(const QString& keyName, TMyTZI& zone) {
-    return readRegistryTZI(fHost.registry(), keyName, zone);
-}
-
 void TFPrincipal::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) {
     services::handleNavigationKey(sender, key, shift);
+}
+
+void TFPrincipal::btAjustaHorarioClick() {
+    fAjuste->execute(fRole);
 }
 
 void TFPrincipal::tiHoraTimer(QObject*) {

@@ -6,14 +6,12 @@
 #include "Host.h"
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
-#include "TimeZoneCatalogue.h"
+#include "ServerRole.h"
+#include "TimeAdjustment.h"
 
-#include <QPointer>
 #include <QProperty>
 #include <QString>
-#include <QThread>
 #include <QWidget>
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -54,14 +52,16 @@ public:
     void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     /// The clock tick.
     void tiHoraTimer(QObject* sender);
-    /// The adjustment command.
+    /// The click of btAjustaHorario: the adjustment command for this computer's role.
     void btAjustaHorarioClick();
 
     platform::Host& host() const { return fHost; }
     TFusoHorario fusoHorario() const { return fFusoHorario; }
-    const QString& computador() const { return fComputador; }
-    bool servidor() const { return fServidor; }
-    const QString& servicoPGSQL() const { return fServicoPGSQL; }
+    const QString& computador() const { return fRole.computador; }
+    bool servidor() const { return fRole.servidor; }
+    const QString& servicoPGSQL() const { return fRole.servicoPGSQL; }
+    /// The adjustment command, with the alignment worker it starts.
+    TimeAdjustment& ajuste() const { return *fAjuste; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,19 +74,13 @@ private:
     void applyWorkstationLayout();
     void fitOuterHeight();
 
-    /// The completion check of the alignment.
-    void VerificaHorarios();
-    /// Reads a zone's definition from the registry into `zone`; false when its key is under neither path.
-    bool ReadRegistryTZI(const QString& keyName, TMyTZI& zone);
-
     platform::Host& fHost;
     bool fCentred = false;
     int fOuterHeight = 0; ///< the outer height the layout asks for; 0: the design's client size
 
-    TFusoHorario fFusoHorario = TFusoHorario::fhNenhum;
-    QString fComputador;
-    bool fServidor = false;
-    QString fServicoPGSQL;
+    TFusoHorario fFusoHorario = TFusoHorario::fhNenhum; ///< the alignment's candidate, advanced by its worker
+    ServerRole fRole;
+    TimeAdjustment* fAjuste = nullptr;
 
     // The clock tick: the database clock is read off the window's thread and shown when it comes back.
     void showDatabaseClock(bool ok, TDateTime clock);
@@ -95,27 +89,6 @@ private:
     bool fInTick = false;
     quint64 fTimerStops = 0;  ///< stops of tiHora other than the tick's own
     quint64 fReadAskedAt = 0; ///< fTimerStops when the read in flight was asked for
-
-    // --- alignment: members declared by the adjustment command and its worker (keep this block) ---
-public:
-    /// The pause between two alignment candidates (2000 ms); tests hand in a shorter one.
-    void setPausaAlinhamento(std::function<void(std::uint32_t milliseconds)> pause) {
-        fPausaAlinhamento = std::move(pause);
-    }
-    /// The alignment worker running now, or nullptr.
-    QThread* alinhamento() const { return oThread; }
-
-private:
-    /// The completion check: with the worker that has just ended, or nullptr before any worker.
-    void VerificaHorarios(QThread* worker);
-    platform::TimeZoneInformation BuildTimeZoneInformation(const TMyTZI& zone) const;
-    platform::DynamicTimeZoneInformation BuildDynamicTimeZoneInformation(const TMyTZI& zone) const;
-    void iniciaAlinhamento();
-
-    QPointer<QThread> oThread;
-    std::function<void(std::uint32_t)> fPausaAlinhamento;
-    bool fEncerrando = false; ///< the completion check has ended the program
-    // --- end of the alignment block ---
 };
 
 } // namespace relogio::app

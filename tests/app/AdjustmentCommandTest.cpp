@@ -234,7 +234,7 @@ TEST_F(AdjustmentCommand, OnTheServerClocksThatAlreadyAgreeEndTheProgramWithoutT
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Informação"));
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Horários já estão iguais, sistema será finalizado."));
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(w.alinhamento(), nullptr) << "no worker is started";
+    EXPECT_EQ(w.ajuste().alinhamento(), nullptr) << "no worker is started";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ServerConfigFile.h"
 #include "TestFiles.h"
 #include "TestHost.h"
+#include "TimeZoneCatalogue.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -453,7 +454,7 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     std::optional<int> ended;
     setProcessEnd([&](int code) { ended = code; });
     TFPrincipal window(*host_);
-    window.setPausaAlinhamento([](std::uint32_t) {});
+    window.ajuste().setPausaAlinhamento([](std::uint32_t) {});
     ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
     ASSERT_TRUE(window.servidor());
     for (int i = 0; i < window.cbFusoHorario->count(); ++i)
@@ -470,7 +471,7 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     bool closedDuringTheRun = false;
     bool triedToClose = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ended || !window.alinhamento())
+        if (ended || !window.ajuste().alinhamento())
             loop.quit();
         else if (!triedToClose) {
             triedToClose = true;

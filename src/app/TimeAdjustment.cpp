@@ -1,44 +1,37 @@
-// The adjustment command and the completion check of the database alignment.
-#include "Principal.h"
+#include "TimeAdjustment.h"
 
 #include "AlignmentWorker.h"
-#include "ApplicationFolder.h"
 #include "Connection.h"
 #include "DateTime.h"
 #include "Dialogs.h"
 #include "Error.h"
-#include "KeloComboBox.h"
 #include "KeloEditLabel.h"
 #include "Messages.h"
 #include "ProcessRunner.h"
-#include "QueryHelpers.h"
 #include "SetPrivilege.h"
+#include "TimeZoneCatalogue.h"
 #include "ZoneInstall.h"
 
-#include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 
 namespace relogio::app {
 
-platform::TimeZoneInformation TFPrincipal::BuildTimeZoneInformation(const TMyTZI& zone) const {
-    return buildTimeZoneInformation(zone);
+TimeAdjustment::TimeAdjustment(platform::Host& host, TimeAdjustmentControls controls, QObject* parent)
+    : QObject(parent), fHost(host), c_(std::move(controls)) {
+    setObjectName(QStringLiteral("ajuste"));
+    c_.alignment.host = &fHost;
 }
 
-platform::DynamicTimeZoneInformation TFPrincipal::BuildDynamicTimeZoneInformation(const TMyTZI& zone) const {
-    return buildDynamicTimeZoneInformation(zone);
-}
-
-void TFPrincipal::btAjustaHorarioClick() {
+void TimeAdjustment::execute(const ServerRole& role) {
     // The worker disables the button only from its first step on: a second click before that would
     // start a second worker on the same service and file.
-    if (oThread && oThread->isRunning())
+    if (alinhando())
         return;
 
     // An empty list has no zone to install: say why before anything is changed.
-    if (cbFusoHorario->count() == 0)
+    if (c_.zones->count() == 0)
         throw Error(QStringLiteral("A lista de fusos horários está vazia: o registro do Windows não listou "
                                    "nenhum fuso horário utilizável. Nada foi alterado."));
 
@@ -62,26 +55,26 @@ void TFPrincipal::btAjustaHorarioClick() {
     if (!scriptNotice.isEmpty()) {
         // The label is hidden on a workstation and retaken by the clock tick within a second on the
         // server: the box is what the user reads.
-        lbHorarioMicro->setText(scriptNotice);
+        c_.alignment.machineLabel->setText(scriptNotice);
         dialogs().showMessage(Informacao, scriptNotice, MessageIcon::Warning);
     }
 
     // 2. and 3. The chosen zone, read whole from the registry.
-    const int index = cbFusoHorario->currentIndex();
-    const TInfoTimeZone* chosen = infoTimeZone(*cbFusoHorario, index);
+    const int index = c_.zones->currentIndex();
+    const TInfoTimeZone* chosen = infoTimeZone(*c_.zones, index);
     if (!chosen)
         throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
     TMyTZI zone;
     // An unreadable key would install a zone with bias 0 and no names: install nothing instead.
-    if (!ReadRegistryTZI(chosen->StandardName(), zone))
+    if (!readRegistryTZI(fHost.registry(), chosen->StandardName(), zone))
         throw Error(
             QStringLiteral("Não foi possível ler o fuso horário \"%1\" do registro do Windows. O fuso "
                            "horário e o relógio do micro não foram alterados.")
                 .arg(chosen->StandardName()));
 
     // 4. to 7. The zone, with its daylight saving cleared.
-    const platform::TimeZoneInformation information = BuildTimeZoneInformation(zone);
-    const platform::DynamicTimeZoneInformation dynamic = BuildDynamicTimeZoneInformation(zone);
+    const platform::TimeZoneInformation information = buildTimeZoneInformation(zone);
+    const platform::DynamicTimeZoneInformation dynamic = buildDynamicTimeZoneInformation(zone);
     try {
         fHost.clock().setTimeZoneInformation(information);
     } catch (const std::exception&) {
@@ -96,45 +89,24 @@ void TFPrincipal::btAjustaHorarioClick() {
     fHost.clock().broadcastSettingChange();
 
     // 8. The clock, from the typed local time.
-    const TDateTime typed = edHora->AsTime();
+    const TDateTime typed = c_.time->AsTime();
     fHost.clock().setSystemTime(newSystemTime(fHost.clock().systemTime(), typed, dynamic.bias));
 
     // 9. to 12.
-    if (!fServidor)
+    if (!role.servidor)
         return;
     VerificaHorarios(nullptr);
     if (fEncerrando)
         return;
     dialogs().showMessage(Informacao, AvisoConexoesEncerradas, MessageIcon::Information);
-    fFusoHorario = TFusoHorario::fhNenhum;
-    iniciaAlinhamento();
+    *c_.alignment.fusoHorario = TFusoHorario::fhNenhum;
+    iniciaAlinhamento(role);
 }
 
-// Closed while an alignment runs, the program would end with the database stopped or on a trial
-// setting: the window stays until the run has ended, its progress showing in lbHorarioMicro.
-void TFPrincipal::closeEvent(QCloseEvent* event) {
-    if (oThread && oThread->isRunning()) {
-        event->ignore();
-        dialogs().showMessage(Informacao,
-                              QStringLiteral("O ajuste do fuso horário do banco de dados está em andamento e "
-                                             "termina sozinho; a janela pode ser fechada quando ele terminar."),
-                              MessageIcon::Information);
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
-void TFPrincipal::iniciaAlinhamento() {
-    AlignmentTarget target;
-    target.host = &fHost;
-    target.window = this;
-    target.button = btAjustaHorario;
-    target.timer = tiHora;
-    target.machineLabel = lbHorarioMicro;
-    target.databaseLabel = lbHorarioBanco;
-    target.computer = fComputador;
-    target.service = fServicoPGSQL;
-    target.fusoHorario = &fFusoHorario;
+void TimeAdjustment::iniciaAlinhamento(const ServerRole& role) {
+    AlignmentTarget target = c_.alignment;
+    target.computer = role.computador;
+    target.service = role.servicoPGSQL;
     target.pause = fPausaAlinhamento;
     try {
         target.previsao = previsaoConfigurada(services::defaultConfigFile());
@@ -147,11 +119,7 @@ void TFPrincipal::iniciaAlinhamento() {
     worker->start();
 }
 
-void TFPrincipal::VerificaHorarios() {
-    VerificaHorarios(nullptr);
-}
-
-void TFPrincipal::VerificaHorarios(QThread* worker) {
+void TimeAdjustment::VerificaHorarios(QThread* worker) {
     bool agree = false;
     if (worker) {
         // After a run the database may be unreachable; that only means the clocks are not known to agree.
