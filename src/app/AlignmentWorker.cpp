@@ -40,6 +40,13 @@ void reconnect() {
     connection->setConnected(true);
 }
 
+// A caught failure in the user's words.
+QString failureText(const std::exception& failure) {
+    if (const auto* error = dynamic_cast<const Error*>(&failure))
+        return error->message();
+    return QString::fromUtf8(failure.what());
+}
+
 std::function<void(int)>& processEnd() {
     static std::function<void(int)> end = [](int code) { QCoreApplication::exit(code); };
     return end;
@@ -148,33 +155,22 @@ bool AlignmentWorker::refuseToStart(const QString& notice, const QString& proble
     return false;
 }
 
+// The run, step by step. The first three come before anything is stopped: one that finds a reason not
+// to go on says so in a box and leaves everything as it was.
 void AlignmentWorker::run() {
-    if (!timezoneComesFromTheFile() || !checkBeforeFirstStop())
+    if (!checks())
         return;
-    if (t_.previsao) {
-        const auto first = firstCandidateThatMayAgree();
-        if (!first)
-            return;
-        *t_.fusoHorario = *first;
-    }
-    try {
-        beginJournal();
-    } catch (const Error& error) {
-        refuseToStart(QStringLiteral("O ajuste não foi iniciado: nada foi alterado."), error.message() + u'.');
+    if (!forecast())
         return;
-    }
-    try {
-        if (tryCandidates()) {
-            endJournal();
-            handOver([this] { t_.button->setEnabled(true); });
-            return;
-        }
-    } catch (const Error& error) {
-        counts_.failure = error.message();
-    } catch (const std::exception& error) {
-        counts_.failure = QString::fromUtf8(error.what());
-    }
-    restore();
+    if (!backupAndJournal())
+        return;
+    if (!trialsAgree())
+        restore();
+}
+
+// The checks: where the database's zone comes from, then the file and the server.
+bool AlignmentWorker::checks() {
+    return timezoneComesFromTheFile() && checkBeforeFirstStop();
 }
 
 // A time zone set for the database, for a role or for the session overrides postgresql.conf: rewriting
@@ -206,6 +202,40 @@ bool AlignmentWorker::timezoneComesFromTheFile() {
     return false;
 }
 
+namespace {
+
+// What the server itself says of its files; a server before 9.5 says nothing, and the trial guards.
+struct ServerFiles {
+    QString configFile; ///< empty when the server does not tell
+    std::vector<FileSetting> settings;
+    bool settingsKnown = false;
+};
+
+ServerFiles askServerFiles() {
+    ServerFiles files;
+    try {
+        files.configFile = services::openQuery(QStringLiteral("select current_setting('config_file') as f"))
+                               ->fieldAsString(QStringLiteral("f"));
+    } catch (const std::exception&) {
+    }
+    try {
+        auto query = services::openQuery(QStringLiteral(
+            "select sourcefile, sourceline, lower(name) as name, applied, error from pg_file_settings "
+            "order by seqno"));
+        for (; !query->eof(); query->next())
+            files.settings.push_back({query->fieldAsString(QStringLiteral("sourcefile")),
+                                      query->fieldAsString(QStringLiteral("sourceline")).toInt(),
+                                      query->fieldAsString(QStringLiteral("name")),
+                                      query->fieldAsString(QStringLiteral("applied")) == QLatin1String("t"),
+                                      query->fieldAsString(QStringLiteral("error"))});
+        files.settingsKnown = true;
+    } catch (const std::exception&) {
+    }
+    return files;
+}
+
+} // namespace
+
 // Everything that would make the trial fail or harm the server is looked at while it still runs
 // untouched: the file it reads, whether it could start on it, whether the line the trial rewrites
 // decides its zone, and room beside the file for the copies.
@@ -236,36 +266,16 @@ bool AlignmentWorker::checkBeforeFirstStop() {
     const ServerConfigText text(original_);
     const int line = text.timezoneLineNumber();
 
-    // What the server itself says of its files; a server before 9.5 says nothing, and the trial guards.
-    QString configFile;
-    std::vector<FileSetting> settings;
-    bool fileSettingsKnown = false;
-    try {
-        configFile = services::openQuery(QStringLiteral("select current_setting('config_file') as f"))
-                         ->fieldAsString(QStringLiteral("f"));
-    } catch (const std::exception&) {
-    }
-    try {
-        auto query = services::openQuery(QStringLiteral(
-            "select sourcefile, sourceline, lower(name) as name, applied, error from pg_file_settings "
-            "order by seqno"));
-        for (; !query->eof(); query->next())
-            settings.push_back({query->fieldAsString(QStringLiteral("sourcefile")),
-                                query->fieldAsString(QStringLiteral("sourceline")).toInt(),
-                                query->fieldAsString(QStringLiteral("name")),
-                                query->fieldAsString(QStringLiteral("applied")) == QLatin1String("t"),
-                                query->fieldAsString(QStringLiteral("error"))});
-        fileSettingsKnown = true;
-    } catch (const std::exception&) {
-    }
+    const ServerFiles server = askServerFiles();
+    const QString& configFile = server.configFile;
 
     if (!configFile.isEmpty() && !sameConfigurationFile(configFile, path_))
         return stop(QStringLiteral("o servidor lê o arquivo de configuração \"%1\", e não \"%2\", que o "
                                    "programa alteraria. Coloque o programa na pasta Control ao lado da pasta "
                                    "PostgreSQL do servidor.")
                         .arg(configFile, path_));
-    if (fileSettingsKnown) {
-        if (const auto error = firstError(settings))
+    if (server.settingsKnown) {
+        if (const auto error = firstError(server.settings))
             return stop(QStringLiteral("o servidor não conseguiria iniciar com os arquivos de configuração "
                                        "como estão: \"%1\", linha %2: %3. Corrija-o antes.")
                             .arg(error->sourceFile)
@@ -274,8 +284,9 @@ bool AlignmentWorker::checkBeforeFirstStop() {
     }
     if (line == 0)
         return stop(inFile(timezoneLineProblem({}, path_, 0)));
-    if (fileSettingsKnown) {
-        if (const QString problem = timezoneLineProblem(settings, configFile.isEmpty() ? path_ : configFile, line);
+    if (server.settingsKnown) {
+        if (const QString problem =
+                timezoneLineProblem(server.settings, configFile.isEmpty() ? path_ : configFile, line);
             !problem.isEmpty())
             return stop(inFile(problem));
     }
@@ -329,6 +340,18 @@ std::optional<int> offsetUnder(const QString& setting) {
 
 } // namespace
 
+// With the forecast on, the trials begin at the first candidate the server says may agree; when none
+// may, nothing is touched.
+bool AlignmentWorker::forecast() {
+    if (!t_.previsao)
+        return true;
+    const auto first = firstCandidateThatMayAgree();
+    if (!first)
+        return false;
+    *t_.fusoHorario = *first;
+    return true;
+}
+
 // The server is asked, candidate by candidate in their order, which offset its clock would have; the
 // first that may agree with the machine is the one tried for real. When none may, nothing is touched.
 std::optional<TFusoHorario> AlignmentWorker::firstCandidateThatMayAgree() {
@@ -344,7 +367,7 @@ std::optional<TFusoHorario> AlignmentWorker::firstCandidateThatMayAgree() {
     for (int ordinal = static_cast<int>(*t_.fusoHorario); ordinal <= static_cast<int>(UltimoFusoHorario);
          ++ordinal) {
         const auto fuso = static_cast<TFusoHorario>(ordinal);
-        if (fuso == TFusoHorario::fhUnknown && t_.service == ServicoPGSQL96)
+        if (skips(fuso))
             continue;
         // The commented line leaves the server on its built-in default; a server before 9.2 takes that
         // from its environment and cannot say which.
@@ -365,107 +388,133 @@ std::optional<TFusoHorario> AlignmentWorker::firstCandidateThatMayAgree() {
 }
 
 // The original file and the journal of the run, before anything is stopped: a run ended from outside
-// is put back at the next start of the program.
-void AlignmentWorker::beginJournal() {
-    AlignmentJournal journal;
-    journal.service = t_.service;
-    journal.computer = t_.computer;
-    journal.originalLine = ServerConfigText(original_).timezoneLine();
-    const platform::SystemTime utc = t_.host->clock().systemTime();
-    journal.moment = QDateTime(QDate(utc.year, utc.month, utc.day), QTime(utc.hour, utc.minute, utc.second), Qt::UTC)
-                         .toString(Qt::ISODate);
-    journal.process = t_.host->processes().currentProcessId();
-    const QByteArray text = journal.text();
-    handOver([this, text] {
-        platform::Host& host = *t_.host;
-        removeStrayCopies(host, path_, host.paths().delimiter());
-        if (!host.files().replaceFile(backupPath(path_).toStdU16String(), original_.toStdString()))
-            throw Error(QStringLiteral("a cópia \"%1\" não pôde ser gravada (%2)")
-                            .arg(backupPath(path_), lastErrorText(host)));
-        if (!host.files().replaceFile(journalPath(path_).toStdU16String(), text.toStdString())) {
-            const QString why = lastErrorText(host);
-            host.files().deleteFile(backupPath(path_).toStdU16String());
-            throw Error(QStringLiteral("o registro \"%1\" não pôde ser gravado (%2)").arg(journalPath(path_), why));
-        }
-        journalWritten_ = true;
-    });
+// is put back at the next start of the program. When they cannot be written, the run is refused.
+bool AlignmentWorker::backupAndJournal() {
+    try {
+        AlignmentJournal journal;
+        journal.service = t_.service;
+        journal.computer = t_.computer;
+        journal.originalLine = ServerConfigText(original_).timezoneLine();
+        const platform::SystemTime utc = t_.host->clock().systemTime();
+        journal.moment =
+            QDateTime(QDate(utc.year, utc.month, utc.day), QTime(utc.hour, utc.minute, utc.second), Qt::UTC)
+                .toString(Qt::ISODate);
+        journal.process = t_.host->processes().currentProcessId();
+        const QByteArray text = journal.text();
+        handOver([this, text] {
+            platform::Host& host = *t_.host;
+            removeStrayCopies(host, path_, host.paths().delimiter());
+            if (!host.files().replaceFile(backupPath(path_).toStdU16String(), original_.toStdString()))
+                throw Error(QStringLiteral("a cópia \"%1\" não pôde ser gravada (%2)")
+                                .arg(backupPath(path_), lastErrorText(host)));
+            if (!host.files().replaceFile(journalPath(path_).toStdU16String(), text.toStdString())) {
+                const QString why = lastErrorText(host);
+                host.files().deleteFile(backupPath(path_).toStdU16String());
+                throw Error(QStringLiteral("o registro \"%1\" não pôde ser gravado (%2)")
+                                .arg(journalPath(path_), why));
+            }
+            journalWritten_ = true;
+        });
+    } catch (const Error& error) {
+        return refuseToStart(QStringLiteral("O ajuste não foi iniciado: nada foi alterado."),
+                             error.message() + u'.');
+    }
+    return true;
 }
 
-// The server runs again on the agreeing line or on its original one: nothing is left to put back.
-void AlignmentWorker::endJournal() {
-    handOver([this] {
-        platform::Host& host = *t_.host;
-        host.files().deleteFile(journalPath(path_).toStdU16String());
-        host.files().deleteFile(backupPath(path_).toStdU16String());
-        journalWritten_ = false;
-    });
+// The trials and, when a candidate agrees, the ending that keeps it: the journal and the copy go and the
+// button comes back. False when the candidates ran out or a failure ended the trials, which restore()
+// then tells.
+bool AlignmentWorker::trialsAgree() {
+    try {
+        if (!trialLoop())
+            return false;
+        endJournal();
+        handOver([this] { t_.button->setEnabled(true); });
+        return true;
+    } catch (const std::exception& failure) {
+        counts_.failure = failureText(failure);
+    }
+    return false;
 }
 
-bool AlignmentWorker::tryCandidates() {
-    platform::Host& host = *t_.host;
-    const auto computer = t_.computer.toStdU16String();
-    const auto service = t_.service.toStdU16String();
+// The candidates in their order, from the one the forecast chose, one after another with a pause
+// between them, until the clocks agree.
+bool AlignmentWorker::trialLoop() {
     TFusoHorario& fuso = *t_.fusoHorario;
     const auto advance = [&] { fuso = static_cast<TFusoHorario>(static_cast<int>(fuso) + 1); };
 
     while (static_cast<int>(fuso) <= static_cast<int>(UltimoFusoHorario)) {
-        if (fuso == TFusoHorario::fhUnknown && t_.service == ServicoPGSQL96) {
+        if (skips(fuso)) {
             advance();
             continue;
         }
-        // Stop preparation. The connection closes here, off the window's thread, which only shows it.
-        handOver([this] {
-            t_.button->setEnabled(false);
-            t_.timer->stop();
-            showNotice(QStringLiteral("Parando banco de dados... Aguarde"));
-            t_.databaseLabel->clear();
-            t_.databaseLabel->hide();
-        });
-        if (auto* connection = services::databaseConnection())
-            connection->setConnected(false);
-        services::serviceStop(host, computer, ServicoBackup.toStdU16String());
-        if (!services::serviceStop(host, computer, service)) {
-            ++counts_.stopsRefused;
-            handOver([this] {
-                showNotice(QStringLiteral("Você não tem permissão para acessar essa opção. Entre em "
-                                          "contato com o administrador do seu servidor"));
-            });
-        } else {
-            handOver([this] {
-                showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde"));
-            });
-            const auto bytes = host.files().readFile(path_.toStdU16String());
-            if (!bytes)
-                throw Error(fileFailure(path_, lastErrorText(host)));
-            ServerConfigText text(QByteArray::fromStdString(*bytes));
-            if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
-                const QByteArray changed = text.bytes();
-                handOver([this, changed] { saveConfiguration(changed); });
-            }
-            handOver([this] { showNotice(QStringLiteral("Iniciando banco de dados... Aguarde")); });
-            if (!services::serviceStart(host, computer, service)) {
-                ++counts_.startsFailed;
-                handOver([this] {
-                    showNotice(QStringLiteral("Não foi possível iniciar o serviço do banco de dados, "
-                                              "tente iniciar manualmente... Aguarde"));
-                });
-            } else {
-                // Reconnect: the connect waits on the server here, the window's thread only shows it.
-                reconnect();
-                handOver([this] {
-                    t_.databaseLabel->show();
-                    t_.timer->start();
-                });
-                ++counts_.compared;
-                if (clocksAgree(host)) {
-                    services::serviceStart(host, computer, ServicoBackup.toStdU16String());
-                    return true;
-                }
-            }
-        }
+        if (tryCandidate(fuso))
+            return true;
         advance();
         t_.pause(PausaEntreCandidatos);
     }
+    return false;
+}
+
+// The forecast and the trials both pass over "unknown" on a 9.6 server.
+bool AlignmentWorker::skips(TFusoHorario fuso) const {
+    return fuso == TFusoHorario::fhUnknown && t_.service == ServicoPGSQL96;
+}
+
+// One candidate: the services stopped, its line written, the database started again and the clocks
+// compared. True when they agree, the backup service then started again too.
+bool AlignmentWorker::tryCandidate(TFusoHorario fuso) {
+    platform::Host& host = *t_.host;
+    const auto computer = t_.computer.toStdU16String();
+    const auto service = t_.service.toStdU16String();
+    // Stop preparation. The connection closes here, off the window's thread, which only shows it.
+    handOver([this] {
+        t_.button->setEnabled(false);
+        t_.timer->stop();
+        showNotice(QStringLiteral("Parando banco de dados... Aguarde"));
+        t_.databaseLabel->clear();
+        t_.databaseLabel->hide();
+    });
+    if (auto* connection = services::databaseConnection())
+        connection->setConnected(false);
+    services::serviceStop(host, computer, ServicoBackup.toStdU16String());
+    if (!services::serviceStop(host, computer, service))
+        return notCompared(counts_.stopsRefused,
+                           QStringLiteral("Você não tem permissão para acessar essa opção. Entre em "
+                                          "contato com o administrador do seu servidor"));
+    handOver(
+        [this] { showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde")); });
+    const auto bytes = host.files().readFile(path_.toStdU16String());
+    if (!bytes)
+        throw Error(fileFailure(path_, lastErrorText(host)));
+    ServerConfigText text(QByteArray::fromStdString(*bytes));
+    if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
+        const QByteArray changed = text.bytes();
+        handOver([this, changed] { saveConfiguration(changed); });
+    }
+    handOver([this] { showNotice(QStringLiteral("Iniciando banco de dados... Aguarde")); });
+    if (!services::serviceStart(host, computer, service))
+        return notCompared(counts_.startsFailed,
+                           QStringLiteral("Não foi possível iniciar o serviço do banco de dados, "
+                                          "tente iniciar manualmente... Aguarde"));
+    // Reconnect: the connect waits on the server here, the window's thread only shows it.
+    reconnect();
+    handOver([this] {
+        t_.databaseLabel->show();
+        t_.timer->start();
+    });
+    ++counts_.compared;
+    if (!clocksAgree(host))
+        return false;
+    services::serviceStart(host, computer, ServicoBackup.toStdU16String());
+    return true;
+}
+
+// A candidate the server could not be compared on: counted for the ending's words, and said now.
+bool AlignmentWorker::notCompared(int& count, const QString& notice) {
+    ++count;
+    handOver([this, notice] { showNotice(notice); });
     return false;
 }
 
@@ -478,6 +527,16 @@ void AlignmentWorker::saveConfiguration(const QByteArray& bytes) {
     written_ = true;
 }
 
+// The server runs again on the agreeing line or on its original one: nothing is left to put back.
+void AlignmentWorker::endJournal() {
+    handOver([this] {
+        platform::Host& host = *t_.host;
+        host.files().deleteFile(journalPath(path_).toStdU16String());
+        host.files().deleteFile(backupPath(path_).toStdU16String());
+        journalWritten_ = false;
+    });
+}
+
 // Leaves the server as it was before the run: its original file in force, the database and the
 // backup service running, the window usable again. Each step is tried even when one before it failed.
 void AlignmentWorker::restore() {
@@ -488,10 +547,8 @@ void AlignmentWorker::restore() {
     const auto attempt = [&](const std::function<void()>& step) {
         try {
             step();
-        } catch (const Error& error) {
-            problems << error.message();
-        } catch (const std::exception& error) {
-            problems << QString::fromUtf8(error.what());
+        } catch (const std::exception& failure) {
+            problems << failureText(failure);
         }
     };
 
@@ -534,18 +591,35 @@ void AlignmentWorker::restore() {
     if (problems.isEmpty() && databaseRuns && !written_)
         attempt([&] { endJournal(); });
 
-    // What happened, in counts, then what it left.
+    const QString outcome = outcomeText(problems, databaseRuns);
+    attempt([&] {
+        handOver([this, outcome, databaseRuns] {
+            if (databaseRuns)
+                t_.databaseLabel->show();
+            t_.button->setEnabled(true);
+            showNotice(outcome);
+            // The clock tick takes the label back: it starts again once the box has been read.
+            dialogs().showMessage(Informacao, outcome, MessageIcon::Information);
+            t_.timer->start();
+        });
+    });
+}
+
+// The words of an ending without agreement: what happened, in counts, then what it left.
+QString AlignmentWorker::outcomeText(const QStringList& problems, bool databaseRuns) const {
     QStringList happened;
     if (counts_.compared > 0)
-        happened << QStringLiteral("%1 %2 com o serviço reiniciado, nenhum deixou o horário do banco de dados "
-                                   "igual ao do micro")
+        happened << QStringLiteral(
+                        "%1 %2 com o serviço reiniciado, nenhum deixou o horário do banco de dados "
+                        "igual ao do micro")
                         .arg(counts_.compared)
                         .arg(counts_.compared == 1 ? QStringLiteral("fuso horário comparado")
                                                    : QStringLiteral("fusos horários comparados"));
     if (counts_.stopsRefused > 0)
         happened << QStringLiteral("o serviço do banco de dados recusou %1 %2")
                         .arg(counts_.stopsRefused)
-                        .arg(counts_.stopsRefused == 1 ? QStringLiteral("parada") : QStringLiteral("paradas"));
+                        .arg(counts_.stopsRefused == 1 ? QStringLiteral("parada")
+                                                       : QStringLiteral("paradas"));
     if (counts_.startsFailed > 0)
         happened << QStringLiteral("o serviço do banco de dados não iniciou %1 %2")
                         .arg(counts_.startsFailed)
@@ -564,19 +638,8 @@ void AlignmentWorker::restore() {
     if (!databaseRuns)
         left += QStringLiteral(" O serviço do banco de dados \"%1\" está parado: inicie-o manualmente.")
                     .arg(t_.service);
-    const QString outcome = QStringLiteral("O fuso horário do banco de dados não foi ajustado (%1). %2")
-                                .arg(joinClauses(happened), left);
-    attempt([&] {
-        handOver([this, outcome, databaseRuns] {
-            if (databaseRuns)
-                t_.databaseLabel->show();
-            t_.button->setEnabled(true);
-            showNotice(outcome);
-            // The clock tick takes the label back: it starts again once the box has been read.
-            dialogs().showMessage(Informacao, outcome, MessageIcon::Information);
-            t_.timer->start();
-        });
-    });
+    return QStringLiteral("O fuso horário do banco de dados não foi ajustado (%1). %2")
+        .arg(joinClauses(happened), left);
 }
 
 } // namespace relogio::app

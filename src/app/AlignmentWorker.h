@@ -4,6 +4,7 @@
 #include "Host.h"
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <functional>
@@ -43,11 +44,13 @@ inline constexpr std::uint32_t PausaEntreCandidatos = 2000;
 /// The backup service, stopped while the database is and started again at the end.
 inline const QString ServicoBackup = QStringLiteral("SrvBackupKelo");
 
-/// One alignment run: stops the database service, writes one candidate timezone line after another
-/// into its configuration file, restarts it and compares the clocks to the minute, until they agree or
-/// the candidates run out. A run that ends without agreement puts the original line back and leaves
-/// the database and the backup service running. Everything that touches a control, the connection or
-/// the file runs on the window's thread while the worker waits; a failure there is raised again here.
+/// One alignment run, in its steps: the checks and the forecast while the server runs untouched, the
+/// backup copy and the journal, then the trial loop, which stops the database service, writes one
+/// candidate timezone line after another into its configuration file, restarts it and compares the
+/// clocks to the minute, until they agree or the candidates run out. A run that ends without agreement
+/// puts the original line back and leaves the database and the backup service running. Everything that
+/// touches a control, the connection or the file runs on the window's thread while the worker waits; a
+/// failure there is raised again here.
 class AlignmentWorker : public QThread {
     Q_OBJECT
 
@@ -67,14 +70,23 @@ private:
     void refuse(const QString& notice, const QString& message);
     /// Refuses before anything was stopped; `problem` is a clause ending with its full stop. Always false.
     bool refuseToStart(const QString& notice, const QString& problem);
+
+    // The steps of run(), in their order; the first three refuse, touching nothing, when they return false.
+    bool checks();
     bool timezoneComesFromTheFile();
     bool checkBeforeFirstStop();
+    bool forecast();
     std::optional<TFusoHorario> firstCandidateThatMayAgree();
-    void beginJournal();
-    void endJournal();
-    bool tryCandidates();
-    void restore();
+    bool backupAndJournal();
+    bool trialsAgree();
+    bool trialLoop();
+    bool skips(TFusoHorario fuso) const;
+    bool tryCandidate(TFusoHorario fuso);
+    bool notCompared(int& count, const QString& notice);
     void saveConfiguration(const QByteArray& bytes);
+    void endJournal();
+    void restore();
+    QString outcomeText(const QStringList& problems, bool databaseRuns) const;
 
     AlignmentTarget t_;
     QString path_;
