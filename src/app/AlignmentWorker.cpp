@@ -36,7 +36,7 @@ QString machineHourAndMinute(platform::Host& host) {
 void reconnect() {
     auto* connection = services::databaseConnection();
     if (!connection)
-        throw Error(SemConexao);
+        throw Error(services::noConnectionMessage());
     connection->setConnected(true);
 }
 

@@ -13,9 +13,6 @@ namespace relogio::app {
 /// The caption of the program's information boxes.
 inline const QString Informacao = QStringLiteral("Informação");
 
-/// Raised when a statement is asked for while the database connection is missing.
-inline const QString SemConexao = QStringLiteral("Sem conexão com o banco de dados.");
-
 /// The window's warning and the box before an alignment run: what the command does to the database.
 inline const QString AvisoConexoesEncerradas =
     QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO BANCO DE DADOS SERÃO ENCERRADAS.");

@@ -129,7 +129,7 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
     list.clear();
     query.setConnection(services::databaseConnection());
     if (!query.connection())
-        throw Error(SemConexao);
+        throw Error(services::noConnectionMessage());
 
     const RegistryZones registryZones = services::callPlatform([&] { return readZones(host.registry()); });
     const std::vector<ZoneRow>& zones = registryZones.rows;
