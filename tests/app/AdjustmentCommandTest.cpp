@@ -12,6 +12,7 @@
 #include "RegistryStore.h"
 #include "Text.h"
 #include "ZoneInstall.h"
+#include "RowPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,6 +277,10 @@ struct MinuteCase {
     int afterMinutes;  ///< its second read
     bool agree;
 };
+
+void PrintTo(const MinuteCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.beforeMinutes, c.afterMinutes);
+}
 
 class ClocksAgree : public AdjustmentCommand, public ::testing::WithParamInterface<MinuteCase> {};
 

@@ -1,6 +1,7 @@
 #include "AlignmentChecks.h"
 #include "AlignmentJournal.h"
 #include "TestHost.h"
+#include "RowPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,10 @@ struct SameFileCase {
     const char* program;
     bool same;
 };
+
+void PrintTo(const SameFileCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.server, c.program);
+}
 
 class SameConfigurationFile : public ::testing::TestWithParam<SameFileCase> {};
 

@@ -1,5 +1,6 @@
 // Which settings of the database's time zone a line of postgresql.conf can change.
 #include "AlignmentWorker.h"
+#include "RowPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,10 @@ struct OverrideCase {
     const char* sourceFile;
     const char* says; ///< part of the words; empty: postgresql.conf decides
 };
+
+void PrintTo(const OverrideCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.source, c.sourceFile);
+}
 
 class TimezoneOverride : public ::testing::TestWithParam<OverrideCase> {};
 
@@ -54,6 +59,10 @@ struct PrevisaoCase {
     const char* ini;
     bool previsao;
 };
+
+void PrintTo(const PrevisaoCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.ini);
+}
 
 class Previsao : public ::testing::TestWithParam<PrevisaoCase> {};
 

@@ -8,6 +8,7 @@
 #include "LatencyProxy.h"
 #include "Principal.h"
 #include "RecordingDialogs.h"
+#include "RowPrinter.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -91,6 +92,10 @@ struct LayoutCase {
     int height; ///< the server's is the client area's, the workstation's the outer one (frame included)
     bool panelsShown;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.label, c.services);
+}
 
 class Layout : public PrincipalWindow, public ::testing::WithParamInterface<LayoutCase> {};
 

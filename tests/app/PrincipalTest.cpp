@@ -7,11 +7,13 @@
 #include "KeloEditLabel.h"
 #include "RecordingDialogs.h"
 #include "TestHost.h"
+#include "RowPrinter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,6 +129,10 @@ struct NavigationCase {
     Qt::Key key;
     const char* to;
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.from, QKeySequence(c.key).toString(), c.to);
+}
 
 class KeyPreview : public PrincipalWithoutDatabase, public ::testing::WithParamInterface<NavigationCase> {};
 

@@ -2,6 +2,7 @@
 // rewriting it changes no other byte.
 #include "ServerConfigFile.h"
 #include "Windows1252.h"
+#include "RowPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,10 @@ struct PathCase {
     char16_t delimiter;
     const char16_t* expected;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, std::u16string(c.folder), std::u16string(1, c.delimiter));
+}
 
 class ConfigPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -51,6 +56,10 @@ struct ProgramCase {
     const char16_t* expected;
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, std::u16string(c.program), std::u16string(1, c.delimiter));
+}
+
 class ConfigPathOfProgram : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ConfigPathOfProgram, IsFoundFromTheProgramsFolder) {
@@ -72,6 +81,10 @@ struct LineCase {
     const char* line;
     bool matches;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.line);
+}
 
 class TimezoneLine : public ::testing::TestWithParam<LineCase> {};
 
@@ -120,6 +133,10 @@ struct EncodingCase {
     QStringEncoder::Encoding encoding;
     bool codePage;
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.name, c.byteOrderMark);
+}
 
 class ConfigEncoding : public ::testing::TestWithParam<EncodingCase> {
 protected:

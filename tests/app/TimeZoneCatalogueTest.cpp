@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "ErrorOf.h"
 #include "RecordingDialogs.h"
+#include "RowPrinter.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -91,6 +92,10 @@ struct CurrentZoneCase {
     QByteArray systemName;
     int selected;
 };
+
+void PrintTo(const CurrentZoneCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.label, c.zoneStd, c.systemName);
+}
 
 class CurrentZone : public TimeZoneCatalogue, public ::testing::WithParamInterface<CurrentZoneCase> {};
 

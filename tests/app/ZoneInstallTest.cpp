@@ -2,6 +2,7 @@
 #include "ZoneInstall.h"
 
 #include "Text.h"
+#include "RowPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,10 @@ struct NameCase {
     bool dltKept;
     bool keyKept;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.stdLength, c.dltLength, c.keyLength);
+}
 
 class NameLengths : public ::testing::TestWithParam<NameCase> {};
 
