@@ -626,8 +626,9 @@ TEST_P(AlignmentCheck, RefusesBeforeTheFirstStopAndTouchesNothing) {
     EXPECT_EQ(databaseStops(), 0);
     EXPECT_EQ(postmasterPid(), pid) << "the server was never stopped";
     EXPECT_EQ(readBack(config()), serverFile);
-    if (fileExists)
+    if (fileExists) {
         EXPECT_EQ(readBack(file), bytes) << "byte for byte";
+    }
     EXPECT_FALSE(fs::exists(file.string() + ".relogio.run"));
     EXPECT_FALSE(fs::exists(file.string() + ".relogio.bak"));
     ASSERT_EQ(dialogs_.messages.size(), 1u);

@@ -85,9 +85,10 @@ TEST_F(PrincipalWithoutDatabase, TheDesignMatchesTheTable) {
         for (QWidget* part : parts) {
             EXPECT_TRUE(panel->rect().contains(part->geometry())) << part->objectName().toStdString();
             for (QWidget* another : parts) {
-                if (another != part && !part->isHidden() && !another->isHidden())
+                if (another != part && !part->isHidden() && !another->isHidden()) {
                     EXPECT_FALSE(part->geometry().intersects(another->geometry()))
                         << part->objectName().toStdString() << " / " << another->objectName().toStdString();
+                }
             }
         }
     }
