@@ -169,21 +169,48 @@ relogio_build_libpq() {
 # Windows tablet headers (src/3rdparty/wintab), hence no tablet events.
 #
 # The first build on a machine sits inside the first CI run, so it is made cheaper where it costs the
-# program nothing: the widgets, dialogs and document formats that neither the program nor its tests
-# use are left out (each guarded by its feature in Qt's sources), and the objects are built at -O1
-# instead of Qt's forced -O2/-O3 (QT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS keeps Qt from replacing
-# the flags): a one-window program gains nothing measurable from the heavier optimisation. The input
-# dialog stays: the windowsvista style includes its header without a feature guard.
+# program nothing: the widgets, dialogs, models, document formats and services that neither the program
+# nor its tests use are left out (each guarded by its feature in Qt's sources), and the objects are
+# built at -O1 instead of Qt's forced -O2/-O3 (QT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS keeps Qt from
+# replacing the flags): a one-window program gains nothing measurable from the heavier optimisation.
+# The input dialog stays, and with it the text edit and the spin box it needs: the windowsvista style
+# includes its header without a feature guard, and names the table and tree views without one; the
+# main window, its tool bar and menu bar stay too: Qt's Widgets library defines members of them in a
+# source of its own (compat/removed_api.cpp).
+#
+# Text is laid out without HarfBuzz: Qt then maps characters to glyphs through the font engine and
+# kerns them itself, as it does for any font that asks for no shaping. That is the whole of what Latin
+# text needs (the program's texts, and Windows' own names of the time zones in Portuguese); only
+# scripts that need shaping (Arabic, the Indic scripts) would be drawn letter by letter. HarfBuzz is
+# the single largest part of the Qt build.
 relogio_qt_unused_features=(
   graphicsview graphicseffect mdiarea dockwidget calendarwidget lcdnumber dial fontcombobox
   keysequenceedit splashscreen commandlinkbutton columnview undoview syntaxhighlighter
   colordialog fontdialog filedialog wizard errormessage progressdialog
   undocommand undostack undogroup textodfwriter textmarkdownreader textmarkdownwriter pdf movie
   systemtrayicon sessionmanager
+  statusbar toolbox splitter progressbar textbrowser
+  listwidget treewidget tablewidget whatsthis rubberband sizegrip
+  filesystemmodel fscompleter style_stylesheet cssparser desktopservices ico
+  imageformat_ppm imageformat_xbm image_heuristic_mask
+  mimetype filesystemwatcher sharedmemory systemsemaphore commandlineparser xmlstream
+  concatenatetablesproxymodel transposeproxymodel identityproxymodel sortfilterproxymodel
+  hijricalendar islamiccivilcalendar jalalicalendar itemmodeltester
+  harfbuzz
+)
+# What the program and its tests use, and what Qt's own sources need (above), asked for by name: Qt's
+# configure then fails when a feature left out above takes one of these with it, instead of quietly
+# building a Qt that the program cannot use or that does not build.
+relogio_qt_used_features=(
+  widgets testlib accessibility freetype regularexpression clipboard shortcut
+  lineedit combobox datawidgetmapper standarditemmodel tabwidget stackedwidget toolbutton menu
+  messagebox inputdialog style_windowsvista style_windows style_fusion
+  tableview treeview mainwindow toolbar menubar
 )
 relogio_configure_qt() {
-  local src=$1 build=$2 prefix=$3 f off=()
-  for f in "${relogio_qt_unused_features[@]}"; do off+=("-DFEATURE_$f=OFF"); done
+  local src=$1 build=$2 prefix=$3 f features=()
+  for f in "${relogio_qt_unused_features[@]}"; do features+=("-DFEATURE_$f=OFF"); done
+  for f in "${relogio_qt_used_features[@]}"; do features+=("-DFEATURE_$f=ON"); done
   mkdir -p "$build"
   cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$relogio_mingw_toolchain" \
@@ -193,7 +220,7 @@ relogio_configure_qt() {
     -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
     -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_gui=ON -DFEATURE_widgets=ON -DFEATURE_testlib=ON \
+    -DFEATURE_gui=ON \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF \
     -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
@@ -201,6 +228,6 @@ relogio_configure_qt() {
     -DFEATURE_tabletevent=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF \
-    "${off[@]}" \
+    "${features[@]}" \
     >"$build/configure.log" 2>&1 || { tail -n 60 "$build/configure.log" >&2; return 1; }
 }
