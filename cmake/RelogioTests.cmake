@@ -49,7 +49,9 @@ function(relogio_add_test name)
       )
     else()
       add_test(NAME wine.${name} COMMAND ${name} --gtest_brief=1)
-      set_tests_properties(wine.${name} PROPERTIES LABELS wine TIMEOUT 120 ENVIRONMENT "${fonts}")
+      # ctest runs the Windows tree's tests from the Linux tree's folders (tests/platform/WineTests.cmake).
+      set_tests_properties(wine.${name} PROPERTIES LABELS wine TIMEOUT 120 ENVIRONMENT "${fonts}"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()
     return()
   endif()
