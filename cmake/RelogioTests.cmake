@@ -26,44 +26,26 @@ function(relogio_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} relogio_test_main)
   endif()
-  if(T_LABEL STREQUAL "db" OR T_LABEL STREQUAL "e2e")
-    set(each_case TRUE)
-  else()
-    set(each_case FALSE)
-  endif()
   if(WIN32)
     if(T_GUI)
       # A static Qt links the windows platform plugin only.
       qt_import_plugins(${name} INCLUDE Qt6::QOffscreenIntegrationPlugin)
     endif()
-    set(fonts "WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu")
-    if(each_case)
-      gtest_discover_tests(${name}
-        TEST_PREFIX "wine."
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        PROPERTIES
-          LABELS wine
-          TIMEOUT 120
-          ENVIRONMENT "${fonts}"
-      )
-    else()
-      add_test(NAME wine.${name} COMMAND ${name} --gtest_brief=1)
-      # ctest runs the Windows tree's tests from the Linux tree's folders (tests/platform/WineTests.cmake).
-      set_tests_properties(wine.${name} PROPERTIES LABELS wine TIMEOUT 120 ENVIRONMENT "${fonts}"
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    endif()
-    return()
-  endif()
-  if(each_case)
-    gtest_discover_tests(${name}
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES
-        LABELS "${T_LABEL}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    )
+    set(prefix "wine.")
+    set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    set(properties LABELS wine TIMEOUT 120 ENVIRONMENT "WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu")
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(prefix "")
+    set(discovery DISCOVERY_TIMEOUT 60)
+    set(properties LABELS "${T_LABEL}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set(each_case_labels db e2e)
+  if(T_LABEL IN_LIST each_case_labels)
+    gtest_discover_tests(${name} TEST_PREFIX "${prefix}" ${discovery} PROPERTIES ${properties})
+  else()
+    add_test(NAME ${prefix}${name} COMMAND ${name} --gtest_brief=1)
+    # The working folder is named: ctest runs the Windows tree's tests from the Linux tree's folders
+    # (tests/platform/WineTests.cmake).
+    set_tests_properties(${prefix}${name} PROPERTIES ${properties} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
 endfunction()
