@@ -58,18 +58,22 @@ PipelineStep statement(const QString& sql) {
     return {PipelineStep::Kind::Statement, sql, QString(), {}};
 }
 
-// One round trip per statement: the drop and create, the prepare, each insert, the select.
+// One round trip per statement: the scope, drop and create, the prepare, each insert, the select, in a
+// transaction of their own (the scope lasts until it ends).
 std::size_t fillPerRow(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
-    c.execute(Sql.drop + u';' + Sql.create);
+    c.execute(QStringLiteral("begin"));
+    c.execute(Sql.scope + u';' + Sql.drop + u';' + Sql.create);
     c.executePipeline({{PipelineStep::Kind::Prepare, Sql.insert, QStringLiteral("ins"), {}}});
     for (const auto& zone : zones)
         c.executePipeline({{PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone}});
-    return c.execute(Sql.select).rows.size();
+    const std::size_t rows = c.execute(Sql.select).rows.size();
+    c.execute(QStringLiteral("commit"));
+    return rows;
 }
 
 // The same statements in one pipeline.
 std::size_t fillPipelined(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
-    std::vector<PipelineStep> steps{statement(Sql.drop), statement(Sql.create),
+    std::vector<PipelineStep> steps{statement(Sql.scope), statement(Sql.drop), statement(Sql.create),
                                     {PipelineStep::Kind::Prepare, Sql.insert, QStringLiteral("ins"), {}}};
     for (const auto& zone : zones)
         steps.push_back({PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone});

@@ -1,4 +1,4 @@
-# relogio_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [GUI])
+# relogio_add_test(<name> LABEL <label> SOURCES <files...> LIBS <targets...> [GUI] [PG10 <filter>])
 # One GoogleTest executable. Database and end-to-end tests (LABEL db, e2e) become a CTest test each, so
 # that each runs in a process of its own, with a timeout and a line of the report of its own: they wait
 # on servers, services and programs. The quick unit and widget tests of a program (any other label) run
@@ -13,13 +13,18 @@
 # WINEQT_* as QT_* (it drops QT_* itself); the offscreen platform on Windows finds fonts only in its
 # font folder.
 #
+# PG10 <filter>: the database or end-to-end cases that the GoogleTest filter picks (* for all) also run
+# against the second server scripts/test starts, PostgreSQL 10, as tests named pg10.<suite>.<case>
+# (RELOGIO_TEST_SERVER=10 makes tests/support/TestCluster.h name that server). Only where the statements
+# or the server's answers depend on its version: the Linux tree only.
+#
 # A discovered test takes one environment variable only (GoogleTest's module splits a list into
 # separate properties): the test mains choose the offscreen platform themselves and carry the
 # sanitizers' settings compiled in (tests/support).
 set(RELOGIO_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 
 function(relogio_add_test name)
-  cmake_parse_arguments(T "GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "LABEL;PG10" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_GUI)
     target_link_libraries(${name} PRIVATE ${T_LIBS} relogio_test_main_gui)
@@ -42,6 +47,11 @@ function(relogio_add_test name)
   set(each_case_labels db e2e)
   if(T_LABEL IN_LIST each_case_labels)
     gtest_discover_tests(${name} TEST_PREFIX "${prefix}" ${discovery} PROPERTIES ${properties})
+    if(T_PG10 AND NOT WIN32)
+      # The test mains choose the offscreen platform themselves, so the one variable can name the server.
+      gtest_discover_tests(${name} TEST_PREFIX "pg10." TEST_FILTER "${T_PG10}" ${discovery}
+        PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "RELOGIO_TEST_SERVER=10")
+    endif()
   else()
     add_test(NAME ${prefix}${name} COMMAND ${name} --gtest_brief=1)
     # The working folder is named: ctest runs the Windows tree's tests from the Linux tree's folders

@@ -105,18 +105,21 @@ QString column(const services::ResultSet& result, const std::vector<std::optiona
 
 } // namespace
 
-// The temporary table is named through pg_temp in every statement: on a fresh session no temporary
-// table exists yet, and an unqualified name would reach a permanent table of the same name through the
-// search path, which the drop would then remove with its rows.
+// The statements reach the temporary table through a search path of the session's temporary schema
+// alone, set for the one transaction the pipeline is: on a fresh session no temporary table exists yet,
+// and the session's usual path would lead the drop to a permanent table of the same name, rows and all.
+// Where the temporary schema does not exist yet, the drop finds nothing and only says so. Naming
+// pg_temp in the statements instead would be refused before 9.3 (a drop "if exists" in a schema that
+// does not exist yet) and, for the create, by 9.0 (no schema may be named for a temporary table).
 const CatalogueStatements& catalogueStatements() {
     static const CatalogueStatements statements{
-        QStringLiteral("drop table if exists pg_temp.tmp_fuso_horario"),
+        QStringLiteral("select pg_catalog.set_config('search_path', 'pg_temp', true)"),
+        QStringLiteral("drop table if exists tmp_fuso_horario"),
+        QStringLiteral("create temp table tmp_fuso_horario(bias integer, descricao varchar, std varchar, "
+                       "standardname varchar)"),
         QStringLiteral(
-            "create temp table pg_temp.tmp_fuso_horario(bias integer, descricao varchar, std varchar, "
-            "standardname varchar)"),
-        QStringLiteral("insert into pg_temp.tmp_fuso_horario(bias, descricao, std, standardname) "
-                       "values ($1, $2, $3, $4)"),
-        QStringLiteral("select * from pg_temp.tmp_fuso_horario order by bias desc"),
+            "insert into tmp_fuso_horario(bias, descricao, std, standardname) values ($1, $2, $3, $4)"),
+        QStringLiteral("select * from tmp_fuso_horario order by bias desc"),
     };
     return statements;
 }
@@ -146,11 +149,12 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
         throw Error(text);
     }
 
-    // The Part's statements, all in one pipeline: one round trip instead of one per zone. The insert is
-    // the unnamed prepared statement, so a second fill on the same connection prepares it anew.
+    // The statements, all in one pipeline (one transaction, one round trip instead of one per zone). The
+    // insert is the unnamed prepared statement, so a second fill on the same connection prepares it anew.
     using Step = services::PipelineStep;
     const CatalogueStatements& sql = catalogueStatements();
     std::vector<Step> steps;
+    steps.push_back({Step::Kind::Statement, sql.scope, {}, {}});
     steps.push_back({Step::Kind::Statement, sql.drop, {}, {}});
     steps.push_back({Step::Kind::Statement, sql.create, {}, {}});
     steps.push_back({Step::Kind::Prepare, sql.insert, QString(), {}});

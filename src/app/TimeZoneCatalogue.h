@@ -61,8 +61,10 @@ private:
 extern const QString TimeZonesKey;
 extern const QString TimeZonesKeyOld;
 
-/// The catalogue's statements on its temporary table; the insert takes bias, descricao, std, standardname.
+/// The catalogue's statements on its temporary table, in their order, all in one transaction (the scope
+/// lasts until it ends); the insert takes bias, descricao, std, standardname.
 struct CatalogueStatements {
+    QString scope;
     QString drop;
     QString create;
     QString insert;

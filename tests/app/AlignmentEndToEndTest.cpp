@@ -12,6 +12,7 @@
 #include "QueryHelpers.h"
 #include "RecordingDialogs.h"
 #include "ServerConfigFile.h"
+#include "TestCluster.h"
 #include "TestFiles.h"
 #include "TestHost.h"
 #include "TimeZoneCatalogue.h"
@@ -41,7 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string PgBin = "/usr/lib/postgresql/15/bin";
+// The server programs of the version the test runs on (initdb, pg_ctl, postgres); psql comes with 15.
+const std::string PgBin = relogio::testing::TestCluster::serverPrograms().toStdString();
+const std::string Psql = relogio::testing::TestCluster::psql().toStdString();
 const std::string FakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 const QString Stopping = QStringLiteral("Parando banco de dados... Aguarde");
@@ -217,11 +220,11 @@ protected:
     }
 
     /// Connects the program's connection through config.ini beside the program, as the window does.
-    void connectProgram() {
+    void connectProgram(const QString& role = QStringLiteral("postgres")) {
         makeHost();
         services::setHost(host_.get());
-        services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
-                                  QStringLiteral("postgres"), QString(), false);
+        services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432, role,
+                                  QString(), false);
     }
 
     /// The emulated host of the installation.
@@ -421,7 +424,7 @@ class AlignmentOverride : public Alignment, public ::testing::WithParamInterface
 
 // A zone set elsewhere wins over postgresql.conf: rewriting the file could not move the database clock.
 TEST_P(AlignmentOverride, StopsBeforeTheServiceIsTouched) {
-    ASSERT_EQ(shell(PgBin + "/psql -h 127.0.0.1 -p " + std::to_string(port_) +
+    ASSERT_EQ(shell(Psql + " -h 127.0.0.1 -p " + std::to_string(port_) +
                     " -U postgres -d postgres -qAt -c \"" + GetParam().sql +
                     "\" -c \"select pg_reload_conf()\" >/dev/null"),
               0);
@@ -505,6 +508,9 @@ struct MachineCase {
     int bias; ///< minutes west of UTC, as Windows counts
     const char* line;
     TFusoHorario fuso;
+    /// The program's role, when not the superuser: a role that is not told the server's config_file nor
+    /// its pg_file_settings, so that the checks go on as when nothing is known.
+    const char* ordinaryRole = nullptr;
     friend void PrintTo(const MachineCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -513,6 +519,20 @@ class AlignmentOnAMachine : public Alignment, public ::testing::WithParamInterfa
 // The server says which line gives the machine's offset: the database is stopped and started once.
 TEST_P(AlignmentOnAMachine, EndsOnTheAgreeingLineWithOneRestart) {
     writeClock(GetParam().bias);
+    if (const char* role = GetParam().ordinaryRole) {
+        const std::string conninfo = "host=127.0.0.1 port=" + std::to_string(port_) +
+                                     " dbname=postgres user=postgres connect_timeout=5";
+        PGconn* superuser = PQconnectdb(conninfo.c_str());
+        PGresult* created = PQexec(superuser, ("create role " + std::string(role) + " login").c_str());
+        const bool ok = PQresultStatus(created) == PGRES_COMMAND_OK;
+        const std::string error = PQerrorMessage(superuser);
+        PQclear(created);
+        PQfinish(superuser);
+        ASSERT_TRUE(ok) << error;
+        connectProgram(QString::fromUtf8(role));
+        ASSERT_ANY_THROW(services::openQuery(QStringLiteral("select current_setting('config_file') as f")))
+            << "the server tells this role its file";
+    }
     const Outcome outcome = align();
     EXPECT_EQ(outcome.last, GetParam().fuso);
     EXPECT_EQ(firstTimezoneLine(), QString::fromUtf8(GetParam().line));
@@ -534,7 +554,9 @@ TEST_P(AlignmentOnAMachine, EndsOnTheAgreeingLineWithOneRestart) {
 INSTANTIATE_TEST_SUITE_P(Machines, AlignmentOnAMachine,
                          ::testing::Values(MachineCase{"Brasilia", 180, "timezone = '03:00'", TFusoHorario::fh03},
                                            MachineCase{"Manaus", 240, "timezone = '04:00'", TFusoHorario::fh04},
-                                           MachineCase{"Acre", 300, "timezone = '05:00'", TFusoHorario::fh05}),
+                                           MachineCase{"Acre", 300, "timezone = '05:00'", TFusoHorario::fh05},
+                                           MachineCase{"BrasiliaOnAServerThatDoesNotSayItsFile", 180,
+                                                       "timezone = '03:00'", TFusoHorario::fh03, "relogio_leitor"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Alignment, WhenNoLineOfTheListFitsTheServerIsNotTouched) {

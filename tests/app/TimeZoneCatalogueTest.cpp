@@ -224,8 +224,8 @@ TEST_F(TimeZoneCatalogue, AFailingStatementStopsTheFillWithTheServersMessageAndA
     admin("create database relogio_sem_tabelas");
     admin("create function recusa() returns event_trigger language plpgsql as "
           "$$begin raise exception 'tabelas recusadas'; end$$; "
-          "create event trigger recusa on ddl_command_start when tag in ('CREATE TABLE') execute function "
-          "recusa()",
+          "create event trigger recusa on ddl_command_start when tag in ('CREATE TABLE') execute procedure "
+          "recusa()", // (the spelling servers before 11 know too)
           "relogio_sem_tabelas");
     writeClock("Only Std");
     writeRegistry(zoneList({{"Only", 0, "(UTC) Only", "Only Std"}}));

@@ -54,7 +54,7 @@ TEST_F(QueryHelpers, DatabaseNowIsTheServersWallClockInItsOwnZone) {
 TEST_F(QueryHelpers, ServerVersionIsTheMajorVersionAndEmptyWithoutConnection) {
     EXPECT_EQ(serverVersion(), "");
     connect();
-    EXPECT_EQ(serverVersion(), "15");
+    EXPECT_EQ(serverVersion(), relogio::testing::TestCluster::serverMajorVersion());
 }
 
 TEST_F(QueryHelpers, ServerVersionOfOlderAndNewerServers) {
@@ -78,7 +78,7 @@ TEST_F(QueryHelpers, ServerVersionOfOlderAndNewerServers) {
         EXPECT_EQ(serverVersion(), expected) << version;
         executeSQL("rollback", "", true, true);
     }
-    EXPECT_EQ(serverVersion(), "15");
+    EXPECT_EQ(serverVersion(), relogio::testing::TestCluster::serverMajorVersion());
 }
 
 TEST_F(QueryHelpers, OpenQueryCopiesValuesByNameAndIgnoresOthers) {
@@ -121,6 +121,8 @@ TEST_F(QueryHelpers, FailedOpenRaisesTheServersMessageAndFreesTheCallersQuery) {
 
 TEST_F(QueryHelpers, FractionsReachTheServerAsTheirShortestText) {
     connect();
+    // Servers before 12 write a float8 with 15 digits unless asked for all of them.
+    executeSQL("set extra_float_digits = 3", "", true, true);
     struct Case {
         QVariant value;
         const char* sent; ///< the text the server received
@@ -147,9 +149,14 @@ TEST_F(QueryHelpers, FractionsReachTheServerAsTheirShortestText) {
 TEST_F(QueryHelpers, AClockReadAfterTheServerEndedTheSessionOpensANewOne) {
     connect();
     const QString before = openQuery("select pg_backend_pid()::text as v")->fieldAsString("v");
-    // What a restart of the server by someone else does to the session: its backend ends while idle
-    // (pg_terminate_backend waits until it has).
-    admin("select pg_terminate_backend(" + before + ", 10000)");
+    // What a restart of the server by someone else does to the session: its backend ends while idle.
+    admin("select pg_terminate_backend(" + before + ")");
+    // (Servers before 14 cannot be asked to wait until it has.)
+    services::DatabaseConnection watcher(clusterSettings(QStringLiteral("postgres")));
+    watcher.connect();
+    const QString gone = "select count(*) from pg_stat_activity where pid = " + before;
+    for (int i = 0; i < 100 && watcher.execute(gone).rows.at(0).at(0) != QStringLiteral("0"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NO_THROW(databaseNow());
     EXPECT_NE(openQuery("select pg_backend_pid()::text as v")->fieldAsString("v"), before);
 }
