@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "KeloColor.h"
 #include "KeloComponent.h"
+#include "KeloOwnedProperties.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -85,6 +86,7 @@ TButtonKelo::TButtonKelo(QWidget* parent) : QAbstractButton(parent) {
     fAppearance->ColorDisabledTo = 0x00C0C0C0;
     fAppearance->ColorMirrorDisabledTo = fAppearance->ColorMirrorDisabled;
     fFocusType = ftHot;
+    acceptOwnedPropertyPaths(this);
 }
 
 void TButtonKelo::setRounded(bool value) {

@@ -5,6 +5,7 @@
 #include "KeloComponent.h"
 #include "KeloFieldText.h"
 #include "KeloMaskEditBase_p.h"
+#include "KeloOwnedProperties.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
 
@@ -75,6 +76,7 @@ TDBEditKelo::TDBEditKelo(QWidget* parent) : QLineEdit(parent) {
     FRequerido = new TEditKeloRequerido(this);
     FColorFocus = new TEditKeloSetFocus(this);
     fCtl3D = parent == nullptr;
+    acceptOwnedPropertyPaths(this);
     // The key-down step and the focus colours run ahead of every other filter of the edit's events.
     installEventFilter(this);
 }

@@ -1,6 +1,7 @@
 #include "KeloComboBox.h"
 
 #include "KeloComponent.h"
+#include "KeloOwnedProperties.h"
 
 #include <QEvent>
 
@@ -10,6 +11,7 @@ TKeloComboBox::TKeloComboBox(QWidget* parent) : CaptionedControl(parent) {
     fVisibleFlag = !isHidden();
     fEnabledFlag = !testAttribute(Qt::WA_ForceDisabled);
     connect(this, &QObject::objectNameChanged, this, &TKeloComboBox::nameChanged);
+    acceptOwnedPropertyPaths(this);
 }
 
 void TKeloComboBox::nameChanged(const QString& name) {

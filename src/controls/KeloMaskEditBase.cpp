@@ -4,6 +4,7 @@
 #include "KeloColor.h"
 #include "KeloFieldText.h"
 #include "KeloMaskEditBase_p.h"
+#include "KeloOwnedProperties.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
 
@@ -99,6 +100,7 @@ TKeloMaskEditBase::TKeloMaskEditBase(QWidget* parent) : QLineEdit(parent) {
     fSomenteNumeros = false;
     fKeloHint = new TKeloHint(this);
     addOwnedComponent(this, fKeloHint);
+    acceptOwnedPropertyPaths(this);
     fEnabledFlag = !testAttribute(Qt::WA_ForceDisabled);
     fVisibleFlag = !isHidden();
     connect(this, &QLineEdit::textChanged, this, [this] { fValidou = false; });
