@@ -28,6 +28,7 @@ relogio_requirements=(
   "t   util-linux                  setpriv"
   "t   libgtest-dev                /usr/lib/*/cmake/GTest/GTestConfig.cmake"
   "t   qt6-tools-dev               /usr/lib/*/cmake/Qt6Designer/Qt6DesignerConfig.cmake"
+  "t   libqt6opengl6-dev           /usr/lib/*/cmake/Qt6OpenGL/Qt6OpenGLConfig.cmake"
   "t   libgmock-dev                /usr/include/gmock/gmock.h"
   "tw  googletest                  /usr/src/googletest/CMakeLists.txt"
   "tr  python3                     python3"
