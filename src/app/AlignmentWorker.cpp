@@ -180,6 +180,8 @@ bool AlignmentWorker::timezoneComesFromTheFile() {
     QString file;
     int line = 0;
     try {
+        // Every server from 8.4 on (sourcefile and sourceline shown to superusers only); before 9.2 a zone
+        // no line sets has the source "environment variable". docs/postgresql-versions.md.
         auto query = services::openQuery(
             QStringLiteral("select source, sourcefile, sourceline from pg_settings where name = 'TimeZone'"));
         source = query->fieldAsString(QStringLiteral("source"));
@@ -213,11 +215,14 @@ struct ServerFiles {
 
 ServerFiles askServerFiles() {
     ServerFiles files;
+    // Every version; before 10 only a superuser may ask (from 10 also pg_read_all_settings): refused, it
+    // stays unknown.
     try {
         files.configFile = services::openQuery(QStringLiteral("select current_setting('config_file') as f"))
                                ->fieldAsString(QStringLiteral("f"));
     } catch (const std::exception&) {
     }
+    // The view is new in 9.5 (superusers only): a 9.0 server has none, and these checks are skipped there.
     try {
         auto query = services::openQuery(QStringLiteral(
             "select sourcefile, sourceline, lower(name) as name, applied, error from pg_file_settings "
@@ -324,6 +329,8 @@ std::optional<int> offsetUnder(const QString& setting) {
     auto* connection = services::databaseConnection();
     if (!connection || setting.isEmpty())
         return std::nullopt;
+    // set_config and the offset in seconds east of UTC exist on every version; extract gives a double
+    // before 14 and a numeric from 14, which the cast reads alike.
     try {
         using Step = services::PipelineStep;
         const auto results = connection->executePipeline(
@@ -357,6 +364,7 @@ bool AlignmentWorker::forecast() {
 std::optional<TFusoHorario> AlignmentWorker::firstCandidateThatMayAgree() {
     platform::Host& host = *t_.host;
     QString builtIn;
+    // boot_val exists from 8.4 on: "unknown" before 9.2 (the zone of the server's environment), "GMT" after.
     try {
         builtIn = services::openQuery(
                       QStringLiteral("select boot_val from pg_settings where name = 'TimeZone'"))

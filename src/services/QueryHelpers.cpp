@@ -64,6 +64,7 @@ TDateTime databaseNow() {
     std::unique_ptr<Query> query = newQuery();
     if (const DatabaseConnection* connection = query->connection())
         query->setTimeout(connection->settings().clockReadTimeout);
+    // Every server version alike (docs/postgresql-versions.md).
     query = openQuery(QStringLiteral("Select current_timestamp as datahora"), nullptr, std::move(query));
     return query->fieldAsDateTime(QStringLiteral("datahora"));
 }
@@ -72,6 +73,7 @@ QString serverVersion() {
     QString result;
     if (!databaseConnection())
         return result;
+    // Every server version alike: "90", "96", "10", "15" (docs/postgresql-versions.md).
     const std::unique_ptr<Query> query = openQuery(QStringLiteral(
         "Select translate (  Substr ( version(), strpos( version(), ' ' ) + 1, 3 ), '.','') as versao"));
     result = query->fieldAsString(QStringLiteral("versao"));
