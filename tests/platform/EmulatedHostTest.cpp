@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -433,13 +434,94 @@ TEST_F(EmulatedHostTest, ClockAndZoneComeFromClockIniAndGoBackToIt) {
     EXPECT_EQ(fieldText(again.clock().timeZoneInformation().standardName), u"SA Pacific Standard Time");
 }
 
-TEST_F(EmulatedHostTest, OlderWindowsHasNoDynamicZoneCall) {
-    writeHostFile("clock.ini", "[System]\nMajorVersion=5\n");
-    Host host = makeHost();
-    EXPECT_EQ(host.clock().windowsMajorVersion(), 5u);
-    EXPECT_FALSE(host.clock().setDynamicTimeZoneInformation(DynamicTimeZoneInformation{}));
-    EXPECT_EQ(host.errors().lastError(), 120u);
+/// Enables one of the privileges the host's token holds.
+void enable(Host& host, const char16_t* privilege) {
+    Luid id;
+    ASSERT_TRUE(host.privileges().lookupPrivilegeValue(privilege, id));
+    host.privileges().openProcessToken(TokenAdjustPrivileges)->adjustPrivilege(id, PrivilegeEnabled);
 }
+
+// Windows 6 (Vista) brought SetDynamicTimeZoneInformation and the privilege of its own for the zone;
+// before it, the system-time privilege is the one that lets a program change the zone.
+struct VersionCase {
+    const char* name;
+    std::uint32_t majorVersion;
+    bool dynamicZoneCall;
+    const char16_t* zonePrivilege;  ///< the privilege that lets the zone change
+    const char16_t* otherPrivilege; ///< the clock privilege that does not
+    friend void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WindowsVersionTest : public EmulatedHostTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(WindowsVersionTest, DecidesTheZoneCallsAndTheirPrivilege) {
+    const VersionCase& c = GetParam();
+    writeHostFile("clock.ini", "[System]\nMajorVersion=" + std::to_string(c.majorVersion) + "\n");
+    Host host = makeHost();
+    EXPECT_EQ(host.clock().windowsMajorVersion(), c.majorVersion);
+    TimeZoneInformation zone;
+    zone.bias = 300;
+    ASSERT_NO_FATAL_FAILURE(enable(host, c.otherPrivilege));
+    EXPECT_FALSE(host.clock().setTimeZoneInformation(zone));
+    EXPECT_EQ(host.errors().lastError(), error::PrivilegeNotHeld);
+    ASSERT_NO_FATAL_FAILURE(enable(host, c.zonePrivilege));
+    EXPECT_TRUE(host.clock().setTimeZoneInformation(zone));
+
+    DynamicTimeZoneInformation dynamic;
+    dynamic.bias = 240;
+    EXPECT_EQ(host.clock().setDynamicTimeZoneInformation(dynamic), c.dynamicZoneCall);
+    EXPECT_EQ(host.errors().lastError(), c.dynamicZoneCall ? error::Success : error::CallNotImplemented);
+    EXPECT_EQ(makeHost().clock().timeZoneInformation().bias, c.dynamicZoneCall ? 240 : 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, WindowsVersionTest,
+    ::testing::Values(VersionCase{"Windows5", 5, false, u"SeSystemtimePrivilege", u"SeTimeZonePrivilege"},
+                      VersionCase{"Windows6", 6, true, u"SeTimeZonePrivilege", u"SeSystemtimePrivilege"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The clock takes a month's last day and refuses the day after it, as SetSystemTime does: every month of
+// a common year (December's is the year's last day), February of a leap year, and the century rules.
+struct MonthEndCase {
+    const char* name;
+    std::uint16_t year;
+    std::uint16_t month;
+    std::uint16_t lastDay;
+    friend void PrintTo(const MonthEndCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class MonthEndTest : public EmulatedHostTest, public ::testing::WithParamInterface<MonthEndCase> {};
+
+TEST_P(MonthEndTest, TheLastDayIsSetAndTheDayAfterRefused) {
+    const MonthEndCase& c = GetParam();
+    Host host = makeHost();
+    ASSERT_NO_FATAL_FAILURE(enable(host, u"SeSystemtimePrivilege"));
+    const SystemTime last{c.year, c.month, 0, c.lastDay, 12, 0, 0, 0};
+    ASSERT_TRUE(host.clock().setSystemTime(last)) << "error " << host.errors().lastError();
+    const SystemTime now = host.clock().systemTime();
+    EXPECT_EQ(now.year, c.year);
+    EXPECT_EQ(now.month, c.month);
+    EXPECT_EQ(now.day, c.lastDay);
+
+    SystemTime after = last;
+    ++after.day;
+    EXPECT_FALSE(host.clock().setSystemTime(after));
+    EXPECT_EQ(host.errors().lastError(), error::InvalidParameter);
+    EXPECT_EQ(host.clock().systemTime().day, c.lastDay) << "a refused date leaves the clock where it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, MonthEndTest,
+    ::testing::Values(MonthEndCase{"January", 2027, 1, 31}, MonthEndCase{"February", 2027, 2, 28},
+                      MonthEndCase{"March", 2027, 3, 31}, MonthEndCase{"April", 2027, 4, 30},
+                      MonthEndCase{"May", 2027, 5, 31}, MonthEndCase{"June", 2027, 6, 30},
+                      MonthEndCase{"July", 2027, 7, 31}, MonthEndCase{"August", 2027, 8, 31},
+                      MonthEndCase{"September", 2027, 9, 30}, MonthEndCase{"October", 2027, 10, 31},
+                      MonthEndCase{"November", 2027, 11, 30}, MonthEndCase{"December", 2027, 12, 31},
+                      MonthEndCase{"FebruaryOfALeapYear", 2028, 2, 29},
+                      MonthEndCase{"FebruaryOfACenturyDivisibleBy400", 2000, 2, 29},
+                      MonthEndCase{"FebruaryOfAnotherCentury", 2100, 2, 28}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EmulatedHostTest, PrivilegesHeldComeFromClockIni) {
     writeHostFile("clock.ini", "[Privileges]\nHeld=SeShutdownPrivilege\n");
@@ -708,7 +790,22 @@ TEST_F(EmulatedHostTest, ServiceRequestsRefusedAsWindowsRefusesThem) {
     EXPECT_EQ(host.errors().lastError(), 1722u);
 }
 
-TEST_F(EmulatedHostTest, ServiceCommandsAreToldHowFarTheMachineClockIs) {
+struct ClockAheadCase {
+    const char* name;
+    /// The emulated clock's day before it is set ahead, at noon; none: the real clock's.
+    std::optional<std::chrono::sys_days> machineDay;
+    friend void PrintTo(const ClockAheadCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ClockAheadTest : public EmulatedHostTest, public ::testing::WithParamInterface<ClockAheadCase> {};
+
+TEST_P(ClockAheadTest, ServiceCommandsAreToldHowFarTheMachineClockIs) {
+    using namespace std::chrono;
+    long long start = 0;
+    if (const auto day = GetParam().machineDay) {
+        start = duration_cast<milliseconds>(*day + hours(12) - system_clock::now()).count();
+        writeHostFile("clock.ini", "[Clock]\nOffsetMilliseconds=" + std::to_string(start) + "\n");
+    }
     const auto seen = folder_ / "offset";
     writeHostFile("services.ini",
                   "[db]\nstate=echo STOPPED\nstart=printf %s \"$RELOGIO_CLOCK_OFFSET_MS\" > '" +
@@ -716,19 +813,27 @@ TEST_F(EmulatedHostTest, ServiceCommandsAreToldHowFarTheMachineClockIs) {
     Host host = makeHost();
     SystemTime later = host.clock().systemTime();
     later.year += 1;
-    Luid id;
-    ASSERT_TRUE(host.privileges().lookupPrivilegeValue(u"SeSystemtimePrivilege", id));
-    host.privileges().openProcessToken(TokenAdjustPrivileges)->adjustPrivilege(id, PrivilegeEnabled);
-    ASSERT_TRUE(host.clock().setSystemTime(later));
+    // 29 February has no day in the next year; the 28th is a year ahead as well.
+    if (later.month == 2 && later.day == 29)
+        later.day = 28;
+    ASSERT_NO_FATAL_FAILURE(enable(host, u"SeSystemtimePrivilege"));
+    ASSERT_TRUE(host.clock().setSystemTime(later)) << later.year << '-' << later.month << '-' << later.day;
 
     auto manager = host.services().openManager(u"", service_access::ManagerConnect);
     auto db = manager->openService(u"db", service_access::Start | service_access::QueryStatus);
     ASSERT_TRUE(db->start());
     settled(*db);
-    const long long offset = std::stoll(readWholeFile(seen));
-    EXPECT_GT(offset, 364LL * 86'400'000) << "about a year ahead";
-    EXPECT_LT(offset, 367LL * 86'400'000);
+    const long long ahead = std::stoll(readWholeFile(seen)) - start;
+    EXPECT_GT(ahead, 364LL * 86'400'000) << "about a year ahead";
+    EXPECT_LT(ahead, 367LL * 86'400'000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Days, ClockAheadTest,
+                         ::testing::Values(ClockAheadCase{"FromTheRealDay", std::nullopt},
+                                           ClockAheadCase{"FromALeapDay",
+                                                          std::chrono::sys_days{std::chrono::year{2028} /
+                                                                                std::chrono::February / 29}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- files -------------------------------------------------------------------------------------------
 
