@@ -54,10 +54,26 @@ TEST_P(TooLong, IsRefusedNamingTheKey) {
     EXPECT_EQ(databaseConnection(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TooLong,
-                         ::testing::Values(LimitCase{"Host", 255}, LimitCase{"Porta", 32},
-                                           LimitCase{"NomeBase", 255}, LimitCase{"Encoding", 64},
-                                           LimitCase{"ArquivoSenha", 1024}),
+class LongestAllowed : public ConfigLimits, public ::testing::WithParamInterface<LimitCase> {};
+
+// A value of exactly the longest length gets past the length check; what the connection then makes of it
+// is another matter.
+TEST_P(LongestAllowed, IsNotRefusedForItsLength) {
+    const LimitCase& c = GetParam();
+    // Read as the port, "0…01" is 1, where nobody listens.
+    const std::optional<QString> error =
+        connectWith(QByteArray(c.key) + "=" + QByteArray(c.longest - 1, '0') + "1");
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->startsWith(QStringLiteral("O valor de"))) << error->toStdString();
+}
+
+// Each key's longest value, tried at the limit and one over it.
+const LimitCase Limits[] = {
+    {"Host", 255}, {"Porta", 32}, {"NomeBase", 255}, {"Encoding", 64}, {"ArquivoSenha", 1024}};
+
+INSTANTIATE_TEST_SUITE_P(Keys, TooLong, ::testing::ValuesIn(Limits),
+                         [](const auto& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(Keys, LongestAllowed, ::testing::ValuesIn(Limits),
                          [](const auto& info) { return std::string(info.param.key); });
 
 // The audit's case: a megabyte of host gave a message of megabytes, and a box that took half a minute.
