@@ -116,6 +116,36 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The disk beside the file holds the backup copy and the new copy at once, and room for the server's own
+// writes: free space at the limit lets the run go on, one byte less stops it. A new rule changes Room.
+constexpr std::uint64_t Room = 1024 * 1024;
+constexpr std::uint64_t ConfSize = 30 * 1024; ///< about a postgresql.conf's size
+
+struct SpaceCase {
+    const char* name;
+    std::uint64_t fileSize;
+    std::uint64_t free;
+    bool enough;
+    friend void PrintTo(const SpaceCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SpaceForTheCopies : public ::testing::TestWithParam<SpaceCase> {};
+
+TEST_P(SpaceForTheCopies, IsTwoCopiesOfTheFileAndRoom) {
+    EXPECT_EQ(GetParam().free >= spaceNeededFor(GetParam().fileSize), GetParam().enough)
+        << "needed " << spaceNeededFor(GetParam().fileSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, SpaceForTheCopies,
+                         ::testing::Values(SpaceCase{"AtTheLimit", ConfSize, 2 * ConfSize + Room, true},
+                                           SpaceCase{"OneByteUnder", ConfSize, 2 * ConfSize + Room - 1,
+                                                     false},
+                                           SpaceCase{"OneCopyAndRoom", ConfSize, ConfSize + Room, false},
+                                           SpaceCase{"TwoCopiesWithoutRoom", ConfSize, 2 * ConfSize, false},
+                                           SpaceCase{"AnEmptyFileAtTheLimit", 0, Room, true},
+                                           SpaceCase{"AnEmptyFileOneByteUnder", 0, Room - 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TimezoneLineForOffset, WritesTheOffsetWithPostgresqlsPosixSign) {
     EXPECT_EQ(timezoneLineForOffset(-3 * 3600), QStringLiteral("timezone = '03:00'"));
     EXPECT_EQ(timezoneLineForOffset(5 * 3600 + 45 * 60), QStringLiteral("timezone = '-05:45'"));
