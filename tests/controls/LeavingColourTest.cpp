@@ -144,6 +144,46 @@ INSTANTIATE_TEST_SUITE_P(
         LeavingCase{"DBEditRequired", Field::DBEdit, Leave::Tab, std::nullopt, true}),
     [](const ::testing::TestParamInfo<LeavingCase>& info) { return std::string(info.param.name); });
 
+// Another window taking the focus is no leaving of the field: its leaving rules do not run, so it keeps its
+// focus colour while the other window is active and when its own comes back; the leaving that follows
+// restores its colour.
+class SwitchingWindowsTest : public LeavingColourTest {};
+
+TEST_P(SwitchingWindowsTest, IsNoLeavingOfTheField) {
+    const LeavingCase& c = GetParam();
+    const QString untouched = paintedField(field).background.name();
+    enter();
+    const QString focused = paintedField(field).background.name();
+    ASSERT_NE(focused, untouched);
+
+    QWidget other;
+    other.setGeometry(300, 300, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paintedField(field).background.name(), focused) << "while another window is active";
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(paintedField(field).background.name(), focused) << "back in its window";
+
+    leave(c.leave);
+    EXPECT_EQ(paintedField(field).background.name(), untouched) << "after leaving";
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, SwitchingWindowsTest,
+                         ::testing::Values(LeavingCase{"MaskEdit", Field::MaskEdit, Leave::Tab, std::nullopt},
+                                           LeavingCase{"DBEdit", Field::DBEdit, Leave::Tab, std::nullopt},
+                                           LeavingCase{"DBEditRequired", Field::DBEdit,
+                                                       Leave::MouseOnAnotherField, std::nullopt, true}),
+                         [](const ::testing::TestParamInfo<LeavingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A program that writes the colours to restore gets exactly those back, entry after entry.
 TEST(LeavingColour, ColoursWrittenByTheProgramAreTheOnesRestored) {
     relogio::testing::RecordingDialogs dialogs;
