@@ -17,6 +17,18 @@ QString describedLine(const QString& line) {
     return line.isEmpty() ? QStringLiteral("sem linha timezone") : QStringLiteral("\"%1\"").arg(line);
 }
 
+// The original file back: the copy renamed over it, or, without a copy, the original line written back.
+bool restoreFile(platform::Host& host, const QString& config, const std::optional<std::string>& current,
+                 const std::optional<std::string>& backup, const QString& originalLine) {
+    if (backup)
+        return host.files().renameFile(backupPath(config).toStdU16String(), config.toStdU16String());
+    if (!current)
+        return false;
+    ServerConfigText text(QByteArray::fromStdString(*current));
+    return text.replaceTimezoneLine(originalLine) &&
+           host.files().replaceFile(config.toStdU16String(), text.bytes().toStdString());
+}
+
 } // namespace
 
 QByteArray AlignmentJournal::text() const {
@@ -26,6 +38,7 @@ QByteArray AlignmentJournal::text() const {
     text += "linha=" + originalLine.toUtf8() + "\r\n";
     text += "momento=" + moment.toUtf8() + "\r\n";
     text += "processo=" + QByteArray::number(process) + "\r\n";
+    text += QByteArray("modo=") + (reload ? "recarga" : "reinicio") + "\r\n";
     return text;
 }
 
@@ -53,6 +66,8 @@ std::optional<AlignmentJournal> AlignmentJournal::parse(const QByteArray& text) 
             journal.originalLine = value;
         } else if (key == "momento") {
             journal.moment = value;
+        } else if (key == "modo") {
+            journal.reload = value == QLatin1String("recarga");
         } else if (key == "processo") {
             journal.process = value.toUInt(&hasProcess);
         }
@@ -88,7 +103,7 @@ void removeStrayCopies(platform::Host& host, const QString& configPath, char16_t
     }
 }
 
-void repairInterruptedRun(platform::Host& host) {
+void repairInterruptedRun(platform::Host& host, const std::function<bool()>& reloadServer) {
     try {
         const QString config =
             serverConfigFilePathOfProgram(host.paths().programFilePath(), host.paths().delimiter());
@@ -118,24 +133,24 @@ void repairInterruptedRun(platform::Host& host) {
                                : ServerConfigText(QByteArray::fromStdString(*current)).timezoneLine() ==
                                      journal->originalLine);
         QStringList problems;
-        const bool wasFine = fileIsOriginal && services::serviceRunning(host, computer, service);
-        if (!wasFine) {
+        const bool databaseRuns = services::serviceRunning(host, computer, service);
+        bool wasFine = fileIsOriginal && databaseRuns;
+        // A run that reloads never stopped the database: the original line goes back the same way, and a
+        // reload also undoes a trial line the server may have read.
+        if (journal->reload && databaseRuns && reloadServer) {
+            if (!fileIsOriginal && !restoreFile(host, config, current, backup, journal->originalLine))
+                problems << QStringLiteral("o arquivo \"%1\" não pôde ser restaurado (%2)")
+                                .arg(config, lastErrorText(host));
+            else if (reloadServer())
+                wasFine = fileIsOriginal;
+            else
+                problems << QStringLiteral("o servidor não recarregou a configuração");
+        } else if (!wasFine) {
             if (!services::serviceStop(host, computer, service))
                 problems << QStringLiteral("o serviço \"%1\" não pôde ser parado").arg(journal->service);
-            if (!fileIsOriginal) {
-                bool restored = false;
-                if (backup) {
-                    restored = host.files().renameFile(backupPath(config).toStdU16String(),
-                                                       config.toStdU16String());
-                } else if (current) {
-                    ServerConfigText text(QByteArray::fromStdString(*current));
-                    restored = text.replaceTimezoneLine(journal->originalLine) &&
-                               host.files().replaceFile(config.toStdU16String(), text.bytes().toStdString());
-                }
-                if (!restored)
-                    problems << QStringLiteral("o arquivo \"%1\" não pôde ser restaurado (%2)")
-                                    .arg(config, lastErrorText(host));
-            }
+            if (!fileIsOriginal && !restoreFile(host, config, current, backup, journal->originalLine))
+                problems << QStringLiteral("o arquivo \"%1\" não pôde ser restaurado (%2)")
+                                .arg(config, lastErrorText(host));
             services::serviceStart(host, computer, service);
         }
         services::serviceStart(host, computer, ServicoBackup.toStdU16String());
@@ -152,13 +167,18 @@ void repairInterruptedRun(platform::Host& host) {
         if (problems.isEmpty()) {
             host.files().deleteFile(journalPath(config).toStdU16String());
             host.files().deleteFile(backupPath(config).toStdU16String());
-            text = wasFine ? QStringLiteral("%1 O banco de dados já estava com a configuração original (%2) e "
-                                            "em execução; nada precisou ser refeito.")
-                                 .arg(interrupted, describedLine(journal->originalLine))
-                           : QStringLiteral("%1 A configuração original do banco de dados (%2) foi restaurada "
-                                            "e os serviços \"%3\" e \"%4\" foram iniciados.")
-                                 .arg(interrupted, describedLine(journal->originalLine), journal->service,
-                                      ServicoBackup);
+            text = wasFine
+                       ? QStringLiteral("%1 O banco de dados já estava com a configuração original (%2) e "
+                                        "em execução; nada precisou ser refeito.")
+                             .arg(interrupted, describedLine(journal->originalLine))
+                   : journal->reload && databaseRuns
+                       ? QStringLiteral("%1 A configuração original do banco de dados (%2) foi restaurada e "
+                                        "recarregada, sem reiniciá-lo.")
+                             .arg(interrupted, describedLine(journal->originalLine))
+                       : QStringLiteral("%1 A configuração original do banco de dados (%2) foi restaurada "
+                                        "e os serviços \"%3\" e \"%4\" foram iniciados.")
+                             .arg(interrupted, describedLine(journal->originalLine), journal->service,
+                                  ServicoBackup);
         } else {
             text = QStringLiteral("%1 Não foi possível desfazê-lo por completo: %2. O registro \"%3\" foi "
                                   "mantido, e o programa tentará de novo na próxima vez que for aberto.")

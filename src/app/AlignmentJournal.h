@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace relogio::app {
@@ -18,6 +19,7 @@ struct AlignmentJournal {
     QString originalLine; ///< the file's timezone line before the run
     QString moment;       ///< when the run began, UTC, ISO 8601
     std::uint32_t process = 0;
+    bool reload = false; ///< the run puts its line in force by a reload of the configuration, not a restart
 
     QByteArray text() const;
     /// Nothing when the text is not a journal of ours.
@@ -35,7 +37,9 @@ void removeStrayCopies(platform::Host& host, const QString& configPath, char16_t
 /// At start-up, before the database connection is opened: when the journal of a run that is not
 /// running any more lies beside the server's configuration file, puts the original file back, starts the
 /// database service and the backup service and removes the journal, and says so in a message box. A
-/// journal whose server already runs on its original line is only cleared. Never raises.
-void repairInterruptedRun(platform::Host& host);
+/// journal whose server already runs on its original line is only cleared. A run that reloaded the
+/// configuration instead of restarting is put back by `reloadServer` (which connects and asks the server to
+/// re-read its configuration, true when it did) while its database runs. Never raises.
+void repairInterruptedRun(platform::Host& host, const std::function<bool()>& reloadServer = {});
 
 } // namespace relogio::app

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -96,6 +97,24 @@ bool previsaoConfigurada(const QString& configFile) {
     }
 }
 
+bool reloadConfigured(const QString& configFile) {
+    try {
+        return services::IniFile(configFile)
+                   .readInteger(QStringLiteral("Alinhamento"), QStringLiteral("Recarregar"), 1) != 0;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+const QString AvisoRecarga = QStringLiteral("AO EXECUTAR ESTE COMANDO, O FUSO HORÁRIO DO BANCO DE DADOS SERÁ "
+                                            "ALTERADO SEM ENCERRAR AS SUAS CONEXÕES.");
+
+void reloadServerConfiguration() {
+    // pg_reload_conf exists on every version; before 9.6 only a superuser may call it, from 9.6 also whoever
+    // was granted it.
+    services::openQuery(QStringLiteral("select pg_reload_conf() as recarregada"));
+}
+
 bool clocksAgree(platform::Host& host) {
     const QString before = machineHourAndMinute(host);
     const QString database = hourAndMinute(services::databaseNow());
@@ -162,7 +181,10 @@ void AlignmentWorker::run() {
         return;
     if (!forecast())
         return;
+    warn();
     if (!backupAndJournal())
+        return;
+    if (applyBy_ == ApplyBy::Reload && reloadAgrees())
         return;
     if (!trialsAgree())
         restore();
@@ -350,6 +372,7 @@ std::optional<int> offsetUnder(const QString& setting) {
 // With the forecast on, the trials begin at the first candidate the server says may agree; when none
 // may, nothing is touched.
 bool AlignmentWorker::forecast() {
+    applyBy_ = ApplyBy::Restart;
     if (!t_.previsao)
         return true;
     const auto first = firstCandidateThatMayAgree();
@@ -359,30 +382,46 @@ bool AlignmentWorker::forecast() {
     return true;
 }
 
+// The command's warning, once the run knows what it will do: the database restarted (every connection
+// closed), or only its configuration reloaded. A run that changes nothing has said so instead.
+void AlignmentWorker::warn() {
+    if (!t_.warnFirst)
+        return;
+    const QString text = applyBy_ == ApplyBy::Reload ? AvisoRecarga : AvisoConexoesEncerradas;
+    handOver([text] { dialogs().showMessage(Informacao, text, MessageIcon::Information); });
+}
+
+namespace {
+
+// The running server's answers, from the program's connection.
+class ConnectionZoneAnswers : public ServerZoneAnswers {
+public:
+    QString bootValue() override {
+        // boot_val exists from 8.4 on: "unknown" before 9.2 (the zone of the server's environment), "GMT"
+        // after.
+        try {
+            return services::openQuery(
+                       QStringLiteral("select boot_val from pg_settings where name = 'TimeZone'"))
+                ->fieldAsString(QStringLiteral("boot_val"));
+        } catch (const std::exception&) {
+            return {}; // not known: the commented line is then one that may agree
+        }
+    }
+    std::optional<int> offsetUnder(const QString& setting) override { return app::offsetUnder(setting); }
+};
+
+} // namespace
+
 // The server is asked, candidate by candidate in their order, which offset its clock would have; the
 // first that may agree with the machine is the one tried for real. When none may, nothing is touched.
 std::optional<TFusoHorario> AlignmentWorker::firstCandidateThatMayAgree() {
     platform::Host& host = *t_.host;
-    QString builtIn;
-    // boot_val exists from 8.4 on: "unknown" before 9.2 (the zone of the server's environment), "GMT" after.
-    try {
-        builtIn = services::openQuery(
-                      QStringLiteral("select boot_val from pg_settings where name = 'TimeZone'"))
-                      ->fieldAsString(QStringLiteral("boot_val"));
-    } catch (const std::exception&) {
-    }
     const int machine = machineOffsetSeconds(host);
-    for (int ordinal = static_cast<int>(*t_.fusoHorario); ordinal <= static_cast<int>(UltimoFusoHorario);
-         ++ordinal) {
-        const auto fuso = static_cast<TFusoHorario>(ordinal);
-        if (skips(fuso))
-            continue;
-        // The commented line leaves the server on its built-in default; a server before 9.2 takes that
-        // from its environment and cannot say which.
-        const QString setting = fuso == TFusoHorario::fhNenhum ? builtIn : textoFusoHorario(fuso);
-        const auto offset = offsetUnder(setting);
-        if (!offset || *offset == machine)
-            return fuso;
+    ConnectionZoneAnswers server;
+    if (const auto choice =
+            forecastCandidate(*t_.fusoHorario, t_.service == ServicoPGSQL96, t_.reload, machine, server)) {
+        applyBy_ = choice->by;
+        return choice->fuso;
     }
     const QString line = timezoneLineForOffset(machine);
     refuse(QStringLiteral("Nenhum fuso horário da lista do programa deixa o horário do banco de dados igual ao "
@@ -408,6 +447,7 @@ bool AlignmentWorker::backupAndJournal() {
             QDateTime(QDate(utc.year, utc.month, utc.day), QTime(utc.hour, utc.minute, utc.second), Qt::UTC)
                 .toString(Qt::ISODate);
         journal.process = t_.host->processes().currentProcessId();
+        journal.reload = applyBy_ == ApplyBy::Reload;
         const QByteArray text = journal.text();
         handOver([this, text] {
             platform::Host& host = *t_.host;
@@ -428,6 +468,103 @@ bool AlignmentWorker::backupAndJournal() {
                              error.message() + u'.');
     }
     return true;
+}
+
+// The forecast's candidate by a reload: its line written, the server asked to re-read its configuration,
+// and the zone and the clocks confirmed from a new session. Nothing is stopped and no connection closed.
+// True when the clocks agree (the run has ended); otherwise the reason is said and the run goes on with
+// the one restart, from the same candidate.
+bool AlignmentWorker::reloadAgrees() {
+    const TFusoHorario fuso = *t_.fusoHorario;
+    try {
+        handOver([this] {
+            t_.button->setEnabled(false);
+            showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde"));
+        });
+        const auto bytes = t_.host->files().readFile(path_.toStdU16String());
+        if (!bytes)
+            throw Error(fileFailure(path_, lastErrorText(*t_.host)));
+        ServerConfigText text(QByteArray::fromStdString(*bytes));
+        if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
+            const QByteArray changed = text.bytes();
+            handOver([this, changed] { saveConfiguration(changed); });
+        }
+    } catch (const std::exception& failure) {
+        counts_.failure = failureText(failure);
+        restore();
+        return true;
+    }
+    if (t_.beforeReload)
+        t_.beforeReload();
+    whyRestarted_ = reloadFailure();
+    if (whyRestarted_.isEmpty()) {
+        endJournal();
+        handOver([this] { t_.button->setEnabled(true); });
+        return true;
+    }
+    refuse(QStringLiteral("Reiniciando o banco de dados: %1.").arg(whyRestarted_),
+           QStringLiteral(
+               "O fuso horário do banco de dados não pôde ser alterado sem reiniciá-lo: %1. O serviço "
+               "do banco de dados será reiniciado, e todas as conexões ativas do banco de dados serão "
+               "encerradas.")
+               .arg(whyRestarted_));
+    return false;
+}
+
+// Asks the server to re-read its configuration, then a new session whether its zone now comes from the
+// file's line and its clock agrees with the machine's. Empty when all holds; else why not, in words.
+QString AlignmentWorker::reloadFailure() {
+    try {
+        reloadServerConfiguration();
+    } catch (const std::exception& failure) {
+        return QStringLiteral("o servidor recusou recarregar a configuração (%1)")
+            .arg(failureText(failure).trimmed());
+    }
+    const auto* program = services::databaseConnection();
+    if (!program)
+        return services::noConnectionMessage();
+    const int line = ServerConfigText(original_).timezoneLineNumber();
+    // The server applies it a moment after it was asked: a new session is asked a few times.
+    QString source;
+    bool agree = false;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(300);
+        try {
+            services::DatabaseConnection fresh(program->settings());
+            fresh.connect();
+            const services::ResultSet setting = fresh.execute(QStringLiteral(
+                "select source, sourcefile, sourceline from pg_settings where name = 'TimeZone'"));
+            const auto value = [&](int column) { return setting.rows.at(0).at(column).value_or(QString()); };
+            source = value(0);
+            // The file and line are shown to superusers only; without them the source and the clocks say it.
+            const bool fromTheLine =
+                source == QLatin1String("configuration file") &&
+                (value(1).isEmpty() || (sameConfigurationFile(value(1), path_) && value(2).toInt() == line));
+            if (!fromTheLine)
+                continue;
+            services::Query clock(&fresh);
+            clock.setSql(QStringLiteral("Select current_timestamp as datahora"));
+            const QString before = machineHourAndMinute(*t_.host);
+            clock.open();
+            const QString database = hourAndMinute(clock.fieldAsDateTime(QStringLiteral("datahora")));
+            const QString after = machineHourAndMinute(*t_.host);
+            agree = database == before || database == after;
+            if (agree)
+                return {};
+        } catch (const std::exception&) {
+            // a session that could not be opened or asked: asked again
+        }
+    }
+    if (source != QLatin1String("configuration file"))
+        return QStringLiteral(
+                   "depois de recarregada a configuração, o fuso horário do banco de dados não veio da "
+                   "linha %1 do arquivo \"%2\"")
+            .arg(line)
+            .arg(path_);
+    return QStringLiteral(
+        "depois de recarregada a configuração, o horário do banco de dados continuou diferente "
+        "do horário do micro");
 }
 
 // The trials and, when a candidate agrees, the ending that keeps it: the journal and the copy go and the
@@ -632,6 +769,8 @@ QString AlignmentWorker::outcomeText(const QStringList& problems, bool databaseR
         happened << QStringLiteral("o serviço do banco de dados não iniciou %1 %2")
                         .arg(counts_.startsFailed)
                         .arg(counts_.startsFailed == 1 ? QStringLiteral("vez") : QStringLiteral("vezes"));
+    if (!whyRestarted_.isEmpty())
+        happened << QStringLiteral("reiniciado porque %1").arg(whyRestarted_);
     if (!counts_.failure.isEmpty())
         happened << counts_.failure;
     QString left;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlignmentForecast.h"
 #include "FusoHorario.h"
 #include "Host.h"
 
@@ -33,11 +34,24 @@ struct AlignmentTarget {
     /// Ask the running server what each candidate would give before restarting it for one (config.ini,
     /// [Alinhamento] Previsao); off, every candidate is tried by restarting, one after another.
     bool previsao = true;
+    /// Put the forecast's candidate in force by a reload of the server's configuration where a reload
+    /// applies it, instead of a restart ([Alinhamento] Recarregar); off, always the one restart.
+    bool reload = true;
+    /// Warn, once the run knows whether it will restart the database, reload it or change nothing, before
+    /// it changes anything (the command's warning box).
+    bool warnFirst = false;
+    /// Called between the line's write and the reload; tests hold the run there to end it from outside.
+    std::function<void()> beforeReload;
 };
 
 /// Whether config.ini beside the program asks for the server to be asked first ([Alinhamento] Previsao,
 /// 1 unless it is 0).
 bool previsaoConfigurada(const QString& configFile);
+/// Whether config.ini allows a reload instead of a restart ([Alinhamento] Recarregar, 1 unless it is 0).
+bool reloadConfigured(const QString& configFile);
+
+/// The command's warning where the run will only reload the database's configuration.
+extern const QString AvisoRecarga;
 
 /// The pause between two candidates.
 inline constexpr std::uint32_t PausaEntreCandidatos = 2000;
@@ -77,7 +91,10 @@ private:
     bool checkBeforeFirstStop();
     bool forecast();
     std::optional<TFusoHorario> firstCandidateThatMayAgree();
+    void warn();
     bool backupAndJournal();
+    bool reloadAgrees();
+    QString reloadFailure();
     bool trialsAgree();
     bool trialLoop();
     bool skips(TFusoHorario fuso) const;
@@ -93,6 +110,8 @@ private:
     QByteArray original_; ///< the file as it was before this run's first write
     bool written_ = false;
     bool journalWritten_ = false;
+    ApplyBy applyBy_ = ApplyBy::Restart; ///< how the forecast's candidate is put in force
+    QString whyRestarted_;               ///< why a reload could not do it, when it could not
     /// What the trials met, for the words of an ending without agreement.
     struct Counts {
         int stopsRefused = 0;
@@ -106,6 +125,10 @@ private:
 /// pg_settings' `source`, `sourcefile` and `sourceline` of TimeZone, in words an administrator knows,
 /// with what to change; empty when postgresql.conf decides.
 QString timezoneOverride(const QString& source, const QString& sourceFile, int sourceLine = 0);
+
+/// Asks the server, on the program's connection, to re-read its configuration files; raises what the
+/// statement raises (a connection lost, or an account without the right).
+void reloadServerConfiguration();
 
 /// The machine's and the database's clocks agree to the minute: the database's "HH:NN" equals the
 /// machine's read just before or just after it, so a minute boundary between the readings does not

@@ -1,6 +1,7 @@
 #include "Principal.h"
 
 #include "AlignmentJournal.h"
+#include "AlignmentWorker.h"
 #include "ButtonKelo.h"
 #include "Connection.h"
 #include "DatabaseClockReader.h"
@@ -248,7 +249,16 @@ void TFPrincipal::closeEvent(QCloseEvent* event) {
 void TFPrincipal::FormCreate(QObject*) {
     // An alignment ended from outside left the server stopped or on a trial line: it is put back first,
     // while the database may still be down.
-    repairInterruptedRun(fHost);
+    repairInterruptedRun(fHost, [] {
+        try {
+            services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
+                                      QStringLiteral("postgres"), QString(), false);
+            reloadServerConfiguration();
+            return true;
+        } catch (const std::exception&) {
+            return false; // said by the repair; the journal stays for the next start
+        }
+    });
     // 1. The database connection: config.ini beside the program, these values only as its defaults.
     services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
                               QStringLiteral("postgres"), QString(), false);

@@ -98,7 +98,8 @@ void TimeAdjustment::execute(const ServerRole& role) {
     VerificaHorarios(nullptr);
     if (fEncerrando)
         return;
-    dialogs().showMessage(Informacao, AvisoConexoesEncerradas, MessageIcon::Information);
+    // The warning comes from the run once it knows whether it will restart the database, only reload its
+    // configuration, or change nothing (then it says so instead).
     *c_.alignment.fusoHorario = TFusoHorario::fhNenhum;
     iniciaAlinhamento(role);
 }
@@ -108,8 +109,10 @@ void TimeAdjustment::iniciaAlinhamento(const ServerRole& role) {
     target.computer = role.computador;
     target.service = role.servicoPGSQL;
     target.pause = fPausaAlinhamento;
+    target.warnFirst = true;
     try {
         target.previsao = previsaoConfigurada(services::defaultConfigFile());
+        target.reload = reloadConfigured(services::defaultConfigFile());
     } catch (const std::exception&) {
     }
     auto* worker = new AlignmentWorker(std::move(target));

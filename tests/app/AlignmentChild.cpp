@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     app::AlignmentTarget target{&host, &window, button, timer, machine, database,
                                 QString(), QStringLiteral("pgsql-9.6"), &fuso, {}};
     target.previsao = app::previsaoConfigurada(services::defaultConfigFile());
+    target.reload = app::reloadConfigured(services::defaultConfigFile());
+    // A test that ends the run between the line's write and the reload holds it there.
+    if (const int hold = qEnvironmentVariableIntValue("RELOGIO_HOLD_BEFORE_RELOAD_MS"); hold > 0)
+        target.beforeReload = [hold] { QThread::msleep(static_cast<unsigned long>(hold)); };
     app::AlignmentWorker worker(target);
     QObject::connect(&worker, &QThread::finished, &application, &QCoreApplication::quit);
     worker.start();

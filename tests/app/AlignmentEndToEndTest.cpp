@@ -159,18 +159,23 @@ protected:
     fs::path data() const { return root_ / "PostgreSQL" / "data"; }
     fs::path config() const { return data() / "postgresql.conf"; }
 
-    // The database's start: pg_ctl under libfaketime with the emulated clock's offset. `once` is an option
-    // given to the next start only.
+    // The database's start: pg_ctl under libfaketime, reading the emulated clock's offset from the file the
+    // host keeps (a start from outside the host writes it from the offset it is given), so that the server
+    // follows the machine's clock when the command sets it. `once` is an option given to the next start
+    // only.
     void writeStartScript(const std::string& once) {
+        const std::string clockFile = (root_ / "host" / "clock.faketime").string();
         std::ofstream(root_ / "start.sh")
-            << "offset=$(awk 'BEGIN { printf \"%+.3f\", ENVIRON[\"RELOGIO_CLOCK_OFFSET_MS\"] / 1000 }')\n"
+            << "if [ -z \"$RELOGIO_CLOCK_FILE\" ]; then\n"
+            << "  awk 'BEGIN { printf \"%+.3f\\n\", ENVIRON[\"RELOGIO_CLOCK_OFFSET_MS\"] / 1000 }' >'"
+            << clockFile << "'\nfi\n"
             << "options=''\n"
             << "if [ -e '" << (root_ / "once").string() << "' ]; then options=$(cat '"
             << (root_ / "once").string() << "'); rm -f '" << (root_ / "once").string() << "'; fi\n"
-            << "exec runuser -u postgres -- env LD_PRELOAD=" << FakeTime << " FAKETIME=\"$offset\" " << PgBin
-            << "/pg_ctl -D " << data().string() << " -l " << (root_ / "server.log").string()
-            << " -w -o \"-c listen_addresses=127.0.0.1 -p " << port_ << " -k " << root_.string()
-            << " $options\" start\n";
+            << "exec runuser -u postgres -- env LD_PRELOAD=" << FakeTime << " FAKETIME_TIMESTAMP_FILE='"
+            << clockFile << "' FAKETIME_NO_CACHE=1 " << PgBin << "/pg_ctl -D " << data().string() << " -l "
+            << (root_ / "server.log").string() << " -w -o \"-c listen_addresses=127.0.0.1 -p " << port_
+            << " -k " << root_.string() << " $options\" start\n";
         if (!once.empty())
             std::ofstream(root_ / "once") << once;
     }
@@ -265,6 +270,7 @@ protected:
         AlignmentTarget target{host_.get(), &window,   button,   timer, machine,
                                database,    QString(), service_, &fuso, [](std::uint32_t) {}};
         target.previsao = previsao_;
+        target.reload = reload_;
         AlignmentWorker worker(target);
         Outcome outcome;
         QObject::connect(&worker, &AlignmentWorker::notice,
@@ -305,6 +311,7 @@ protected:
     fs::path programFile_;
     bool mounted_ = false;
     bool previsao_ = true; ///< the server asked first; off, the candidates tried one restart after another
+    bool reload_ = true;   ///< the forecast's line put in force by a reload; off, by one restart
     uid_t uid_ = 0;
     gid_t gid_ = 0;
     int port_ = 0;
@@ -376,6 +383,7 @@ TEST_F(Alignment, AStartThatFailsIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(Alignment, ARefusedReconnectPutsTheOriginalLineBack) {
+    reload_ = false;
     writeStartScript("-c listen_addresses=''"); // the first start listens on no address
     const Outcome outcome = align();
     EXPECT_EQ(outcome.notices.count(Stopping), 1);
@@ -486,18 +494,19 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     loop.exec();
     setProcessEnd(nullptr);
 
-    ASSERT_EQ(dialogs_.messages.size(), 3u);
+    ASSERT_EQ(dialogs_.messages.size(), 3u) << dialogs_.messages.back().text.toStdString();
+    // The run only reloads the configuration: it warns of that, not of closed connections.
     EXPECT_EQ(dialogs_.messages[0].text,
-              QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO "
-                             "BANCO DE DADOS SERÃO ENCERRADAS."));
+              QStringLiteral("AO EXECUTAR ESTE COMANDO, O FUSO HORÁRIO DO BANCO DE DADOS SERÁ ALTERADO SEM "
+                             "ENCERRAR AS SUAS CONEXÕES."));
     EXPECT_TRUE(dialogs_.messages[1].text.contains(QStringLiteral("em andamento")))
         << "a refused close says why: " << dialogs_.messages[1].text.toStdString();
     EXPECT_EQ(dialogs_.messages[2].caption, QStringLiteral("Informação"));
     EXPECT_EQ(dialogs_.messages[2].text, QStringLiteral("Operação executada com sucesso."));
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(triedToClose);
-    EXPECT_FALSE(closedDuringTheRun) << "the window stays while the run has the server stopped";
-    EXPECT_EQ(databaseStops(), 1) << "the server was asked first, then restarted once";
+    EXPECT_FALSE(closedDuringTheRun) << "the window stays while the run is in hand";
+    EXPECT_EQ(databaseStops(), 0) << "the server was asked first, then its configuration reloaded";
     EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'"));
     EXPECT_EQ(backupState(), "RUNNING\n");
     EXPECT_TRUE(window.btAjustaHorario->isEnabled());
@@ -509,16 +518,28 @@ struct MachineCase {
     const char* line;
     TFusoHorario fuso;
     /// The program's role, when not the superuser: a role that is not told the server's config_file nor
-    /// its pg_file_settings, so that the checks go on as when nothing is known.
+    /// its pg_file_settings, so that the checks go on as when nothing is known, and that may not reload
+    /// the server's configuration, so that the run restarts it instead, saying why.
     const char* ordinaryRole = nullptr;
+    bool reload = true; ///< [Alinhamento] Recarregar
+    int restarts = 0;   ///< of the database: none where a reload does it
     friend void PrintTo(const MachineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class AlignmentOnAMachine : public Alignment, public ::testing::WithParamInterface<MachineCase> {};
 
-// The server says which line gives the machine's offset: the database is stopped and started once.
-TEST_P(AlignmentOnAMachine, EndsOnTheAgreeingLineWithOneRestart) {
+// The server says which line gives the machine's offset: the line is written and the configuration
+// reloaded, no connection closed; without the reload, or where it is refused, the database is stopped and
+// started once.
+TEST_P(AlignmentOnAMachine, EndsOnTheAgreeingLine) {
     writeClock(GetParam().bias);
+    reload_ = GetParam().reload;
+    // A client of the business application, connected before the run and idle through it.
+    const std::string clientInfo =
+        "host=127.0.0.1 port=" + std::to_string(port_) + " dbname=postgres user=postgres connect_timeout=5";
+    PGconn* client = PQconnectdb(clientInfo.c_str());
+    ASSERT_EQ(PQstatus(client), CONNECTION_OK) << PQerrorMessage(client);
+    const std::string pid = postmasterPid();
     if (const char* role = GetParam().ordinaryRole) {
         const std::string conninfo = "host=127.0.0.1 port=" + std::to_string(port_) +
                                      " dbname=postgres user=postgres connect_timeout=5";
@@ -536,10 +557,32 @@ TEST_P(AlignmentOnAMachine, EndsOnTheAgreeingLineWithOneRestart) {
     const Outcome outcome = align();
     EXPECT_EQ(outcome.last, GetParam().fuso);
     EXPECT_EQ(firstTimezoneLine(), QString::fromUtf8(GetParam().line));
-    EXPECT_EQ(databaseStops(), 1);
-    EXPECT_EQ(databaseStarts(), 1);
+    EXPECT_EQ(databaseStops(), GetParam().restarts);
+    EXPECT_EQ(databaseStarts(), GetParam().restarts);
+    EXPECT_EQ(requests("SrvBackupKelo", "stop"), GetParam().restarts);
     EXPECT_TRUE(clocksAgree(*host_));
     EXPECT_EQ(backupState(), "RUNNING\n");
+    // The client's session: kept and on the new zone at its next statement where nothing restarted.
+    PGresult* zone = PQexec(client, "show timezone");
+    const bool answered = PQresultStatus(zone) == PGRES_TUPLES_OK;
+    const std::string shown = answered ? PQgetvalue(zone, 0, 0) : PQerrorMessage(client);
+    PQclear(zone);
+    PQfinish(client);
+    const std::string line = GetParam().line;
+    if (GetParam().restarts == 0) {
+        EXPECT_EQ(postmasterPid(), pid) << "the server was not restarted";
+        EXPECT_TRUE(answered) << "the client's connection was kept: " << shown;
+        EXPECT_EQ(shown, line.substr(line.find('\'') + 1, 5));
+        EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
+    } else {
+        EXPECT_NE(postmasterPid(), pid);
+        EXPECT_FALSE(answered) << "a restart closes every connection";
+    }
+    if (GetParam().ordinaryRole) {
+        ASSERT_EQ(dialogs_.messages.size(), 1u) << "the restart is said, with why, before it happens";
+        EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("recusou recarregar")))
+            << dialogs_.messages[0].text.toStdString();
+    }
     EXPECT_TRUE(outcome.buttonEnabled);
     EXPECT_FALSE(fs::exists(journal()));
     EXPECT_FALSE(fs::exists(backup()));
@@ -551,13 +594,16 @@ TEST_P(AlignmentOnAMachine, EndsOnTheAgreeingLineWithOneRestart) {
     EXPECT_EQ(readBack(config()), crlf) << "every other line as it was, each ended by CR LF";
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, AlignmentOnAMachine,
-                         ::testing::Values(MachineCase{"Brasilia", 180, "timezone = '03:00'", TFusoHorario::fh03},
-                                           MachineCase{"Manaus", 240, "timezone = '04:00'", TFusoHorario::fh04},
-                                           MachineCase{"Acre", 300, "timezone = '05:00'", TFusoHorario::fh05},
-                                           MachineCase{"BrasiliaOnAServerThatDoesNotSayItsFile", 180,
-                                                       "timezone = '03:00'", TFusoHorario::fh03, "relogio_leitor"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Machines, AlignmentOnAMachine,
+    ::testing::Values(MachineCase{"Brasilia", 180, "timezone = '03:00'", TFusoHorario::fh03},
+                      MachineCase{"Manaus", 240, "timezone = '04:00'", TFusoHorario::fh04},
+                      MachineCase{"Acre", 300, "timezone = '05:00'", TFusoHorario::fh05},
+                      MachineCase{"BrasiliaWithoutReload", 180, "timezone = '03:00'", TFusoHorario::fh03,
+                                  nullptr, false, 1},
+                      MachineCase{"BrasiliaOnAServerThatDoesNotSayItsFile", 180, "timezone = '03:00'",
+                                  TFusoHorario::fh03, "relogio_leitor", true, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Alignment, WhenNoLineOfTheListFitsTheServerIsNotTouched) {
     writeClock(-345); // Nepal, UTC+05:45: the list's '05:45' is UTC-05:45 to PostgreSQL
@@ -698,7 +744,7 @@ TEST_F(AlignmentOnAFullDisk, RefusesBeforeTheFirstStopWhenTheCopiesWouldNotFit) 
     EXPECT_TRUE(outcome.buttonEnabled);
 }
 
-enum class Moment { DatabaseStopped, LineWritten, Started };
+enum class Moment { DatabaseStopped, LineWritten, Started, WrittenBeforeTheReload };
 
 struct KillCase {
     const char* name;
@@ -730,8 +776,15 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
         << "stop=echo STOPPED > " << state << "\n"
         << "state=cat " << state << "\n";
     ini.close();
+    const bool reloads = GetParam().moment == Moment::WrittenBeforeTheReload;
+    if (!reloads) // the moments of a restart
+        std::ofstream(root_ / "Control" / "config.ini", std::ios::app) << "[Alinhamento]\r\nRecarregar=0\r\n";
+    const std::string pid = postmasterPid();
 
     QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RELOGIO_HOLD_BEFORE_RELOAD_MS"), QStringLiteral("60000"));
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QStringLiteral(RELOGIO_ALIGNMENT_CHILD),
                 {QString::fromStdString((root_ / "host").string()), QString::fromStdString(programFile_.string())});
@@ -739,7 +792,9 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
     const auto reached = [&] {
         switch (GetParam().moment) {
         case Moment::DatabaseStopped: return databaseStops() == 1 && !databaseAnswers();
-        case Moment::LineWritten: return firstTimezoneLine() == QStringLiteral("timezone = '03:00'");
+        case Moment::LineWritten:
+        case Moment::WrittenBeforeTheReload:
+            return firstTimezoneLine() == QStringLiteral("timezone = '03:00'");
         case Moment::Started: return requests("SrvBackupKelo", "start") >= 1;
         }
         return false;
@@ -755,11 +810,18 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
     // The command may also have ended with the run's process.
     QElapsedTimer after;
     after.start();
-    while (!fs::exists(done) && after.elapsed() < 8'000)
+    while (!reloads && !fs::exists(done) && after.elapsed() < 8'000)
         QThread::msleep(50);
 
     makeHost();
-    repairInterruptedRun(*host_);
+    services::setHost(host_.get());
+    // As the window's start does: the program's connection, for a reload.
+    repairInterruptedRun(*host_, [] {
+        services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
+                                  QStringLiteral("postgres"), QString(), false);
+        reloadServerConfiguration();
+        return true;
+    });
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("foi interrompido")))
         << dialogs_.messages[0].text.toStdString();
@@ -768,19 +830,27 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
     EXPECT_FALSE(fs::exists(journal()));
     EXPECT_FALSE(fs::exists(backup()));
     EXPECT_EQ(backupState(), "RUNNING\n");
-    services::setHost(host_.get());
     services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
                               QStringLiteral("postgres"), QString(), false);
     EXPECT_EQ(serverTimezone(), QStringLiteral("Etc/UTC")) << "the server runs on its original line";
+    if (reloads) {
+        EXPECT_EQ(databaseStops() + databaseStarts(), 0) << "put back by a reload";
+        EXPECT_EQ(postmasterPid(), pid);
+        EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("recarregada")))
+            << dialogs_.messages[0].text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, AlignmentKilled,
                          ::testing::Values(KillCase{"AfterTheDatabaseStopped", Moment::DatabaseStopped},
                                            KillCase{"AfterTheLineWasWritten", Moment::LineWritten},
-                                           KillCase{"AfterTheStart", Moment::Started}),
+                                           KillCase{"AfterTheStart", Moment::Started},
+                                           KillCase{"AfterTheWriteBeforeTheReload",
+                                                    Moment::WrittenBeforeTheReload}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Alignment, StartsThatAlwaysFailSayTheDatabaseIsStopped) {
+    reload_ = false;
     const std::string state = (root_ / "backup.state").string();
     std::ofstream(root_ / "host" / "services.ini", std::ios::trunc)
         << "[pgsql-9.6]\nstart=false\nstop=" << pgCtl() << " -m fast -w stop\nstate=" << pgCtl() << " status\n"

@@ -51,6 +51,9 @@ const QString Database = QStringLiteral("pgsql-9.6");
 const QString Backup = QStringLiteral("SrvBackupKelo");
 const QString Warning =
     QStringLiteral("AO EXECUTAR ESTE COMANDO, TODAS AS CONEXÕES ATIVAS DO BANCO DE DADOS SERÃO ENCERRADAS.");
+// Where the run only reloads the server's configuration.
+const QString ReloadWarning = QStringLiteral("AO EXECUTAR ESTE COMANDO, O FUSO HORÁRIO DO BANCO DE DADOS "
+                                             "SERÁ ALTERADO SEM ENCERRAR AS SUAS CONEXÕES.");
 const QString Success = QStringLiteral("Operação executada com sucesso.");
 const QString Password = QStringLiteral("relogio-wine");
 
@@ -408,6 +411,7 @@ protected:
 TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
     installServices(false);
     ASSERT_FALSE(HasFailure());
+    const QString postmaster = ask("select pg_postmaster_start_time()::text").value_or(QString());
     const QString zone = zoneAndRefusals();
     std::cout << "Wine's machine:\n" << zone.toStdString();
     ASSERT_TRUE(zone.contains(QStringLiteral("zone: bias 180,"))) << "not a Brasília machine";
@@ -440,8 +444,11 @@ TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 0);
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.first(), Warning);
+    EXPECT_EQ(boxes.first(), ReloadWarning);
     EXPECT_EQ(boxes.last(), Success);
+    // The line put in force by a reload: the server never stopped.
+    EXPECT_FALSE(requestsDone().contains(Database + QStringLiteral(" stop")));
+    EXPECT_EQ(ask("select pg_postmaster_start_time()::text").value_or(QString()), postmaster);
 
     EXPECT_EQ(readAll(configFile()), rewritten(original, "timezone = 'Etc/UTC'", "timezone = '03:00'"));
     EXPECT_TRUE(serviceRunsWithin(Database, 5));
@@ -463,6 +470,11 @@ TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
 TEST_F(WineCommand, ADatabaseServiceThatRefusesToStopIsLeftAsItWas) {
     installServices(true);
     ASSERT_FALSE(HasFailure());
+    // Without the reload, so that the run asks for the stop.
+    QFile ini(path("Control/config.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Alinhamento]\r\nRecarregar=0\r\n");
+    ini.close();
     const QString postmaster = ask("select pg_postmaster_start_time()::text").value_or(QString());
     const QString computer = startProgram();
     ASSERT_FALSE(HasFailure());

@@ -1,9 +1,11 @@
 #include "EmulatedParts.h"
+#include "FileIo.h"
 #include "IniDocument.h"
 #include "LastError.h"
 #include "Text.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -157,6 +159,7 @@ public:
         IniDocument ini = IniDocument::load(folder_.clock());
         ini.setValue("Clock", "OffsetMilliseconds", std::to_string(toMilliseconds(time) - realNow()));
         ini.save(folder_.clock());
+        writeClockForFaketime(folder_);
         setLastError(error::Success);
         return true;
     }
@@ -220,6 +223,16 @@ private:
 std::int64_t clockOffsetMilliseconds(const HostFolder& folder) {
     const auto text = IniDocument::load(folder.clock()).value("Clock", "OffsetMilliseconds");
     return text ? std::strtoll(text->c_str(), nullptr, 10) : 0;
+}
+
+void writeClockForFaketime(const HostFolder& folder) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.3f\n", static_cast<double>(clockOffsetMilliseconds(folder)) / 1000);
+    try {
+        replaceFile(folder.clockForFaketime(), text);
+    } catch (const std::exception&) {
+        // A folder that cannot take it leaves a database started from it on the offset it last read.
+    }
 }
 
 std::shared_ptr<MachineClock> makeClock(const HostFolder& folder, std::shared_ptr<TokenState> token) {

@@ -16,6 +16,10 @@ struct HostFolder {
     std::filesystem::path folder;
     std::filesystem::path registry() const { return folder / "registry.reg"; }
     std::filesystem::path clock() const { return folder / "clock.ini"; }
+    /// The clock's offset as libfaketime reads it ("+7200.000", seconds), kept with clock.ini, so that a
+    /// database started under libfaketime with FAKETIME_TIMESTAMP_FILE follows the machine's clock when it
+    /// is set, as a real server follows its machine's.
+    std::filesystem::path clockForFaketime() const { return folder / "clock.faketime"; }
     std::filesystem::path services() const { return folder / "services.ini"; }
     /// What the service commands print on stderr, and when each start and stop ran and ended.
     std::filesystem::path serviceLog() const { return folder / "services.log"; }
@@ -41,6 +45,8 @@ const std::vector<std::pair<std::u16string, std::uint32_t>>& knownPrivileges();
 
 /// How far the emulated machine's clock is ahead of the real UTC clock (clock.ini), in milliseconds.
 std::int64_t clockOffsetMilliseconds(const HostFolder& folder);
+/// Writes clockForFaketime from clock.ini's offset.
+void writeClockForFaketime(const HostFolder& folder);
 
 std::shared_ptr<Registry> makeRegistry(std::shared_ptr<RegistryStore> store);
 std::shared_ptr<MachineClock> makeClock(const HostFolder& folder, std::shared_ptr<TokenState> token);

@@ -60,9 +60,12 @@ void appendToLog(const HostFolder& host, const std::string& text) {
 // A real server reads its machine's clock: the service commands learn how far the emulated clock is
 // from the real one, so that a database started by them can be made to read the same time (the
 // demo's and the tests' start commands run it under libfaketime with this offset). What they print
-// on stderr goes to the host's service log, never to the program's own stderr.
+// on stderr goes to the host's service log, never to the program's own stderr. They also get the file
+// that keeps the offset for libfaketime, written now, whose readers follow a later setting of the clock.
 ShellOptions optionsFor(const Commands& commands) {
-    return {{"RELOGIO_CLOCK_OFFSET_MS=" + std::to_string(clockOffsetMilliseconds(commands.host))},
+    writeClockForFaketime(commands.host);
+    return {{"RELOGIO_CLOCK_OFFSET_MS=" + std::to_string(clockOffsetMilliseconds(commands.host)),
+             "RELOGIO_CLOCK_FILE=" + commands.host.clockForFaketime().string()},
             commands.timeLimit,
             commands.host.serviceLog()};
 }
