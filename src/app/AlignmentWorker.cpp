@@ -55,6 +55,16 @@ std::function<void(int)>& processEnd() {
 
 } // namespace
 
+QString contracted(const QString& preposition, const QString& place) {
+    // Portuguese joins "em" and "de" with the article that follows: "no arquivo", "da conexão".
+    const bool em = preposition == QLatin1String("em");
+    if (place.startsWith(QLatin1String("o ")))
+        return (em ? QStringLiteral("no ") : QStringLiteral("do ")) + place.mid(2);
+    if (place.startsWith(QLatin1String("a ")))
+        return (em ? QStringLiteral("na ") : QStringLiteral("da ")) + place.mid(2);
+    return preposition + u' ' + place;
+}
+
 QString timezoneOverride(const QString& source, const QString& sourceFile, int sourceLine) {
     // What postgresql.conf wins over: the built-in default, and the zone a server before 9.2 takes from
     // the system when the file leaves it unset (shown as "environment variable").
@@ -215,14 +225,15 @@ bool AlignmentWorker::timezoneComesFromTheFile() {
     const QString where = timezoneOverride(source, file, line);
     if (where.isEmpty())
         return true;
-    refuse(QStringLiteral("O fuso horário do banco de dados é definido em %1, não no postgresql.conf. "
-                          "Nada foi alterado.")
-               .arg(where),
-           QStringLiteral("O fuso horário do banco de dados vem de %1, que prevalece sobre o arquivo "
-                          "postgresql.conf: alterar o arquivo não mudaria o horário do banco de dados. Remova "
-                          "essa definição e execute o comando novamente. O serviço do banco de dados não foi "
-                          "parado e nada foi alterado.")
-               .arg(where));
+    refuse(
+        QStringLiteral("O fuso horário do banco de dados é definido %1, não no postgresql.conf. "
+                       "Nada foi alterado.")
+            .arg(contracted(QStringLiteral("em"), where)),
+        QStringLiteral("O fuso horário do banco de dados vem %1, que prevalece sobre o arquivo "
+                       "postgresql.conf: alterar o arquivo não mudaria o horário do banco de dados. Remova "
+                       "essa definição e execute o comando novamente. O serviço do banco de dados não foi "
+                       "parado e nada foi alterado.")
+            .arg(contracted(QStringLiteral("de"), where)));
     return false;
 }
 
@@ -524,47 +535,51 @@ QString AlignmentWorker::reloadFailure() {
     if (!program)
         return services::noConnectionMessage();
     const int line = ServerConfigText(original_).timezoneLineNumber();
-    // The server applies it a moment after it was asked: a new session is asked a few times.
-    QString source;
-    bool agree = false;
+    // The server applies it a moment after it was asked: a new session is asked a few times, and the server
+    // asked again before each (one that could not read the file yet reads it then).
+    QString problem =
+        QStringLiteral("depois de recarregada a configuração, nenhuma nova conexão com o banco de "
+                       "dados pôde ser aberta");
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if (attempt > 0)
-            QThread::msleep(300);
         try {
+            if (attempt > 0) {
+                QThread::msleep(300);
+                reloadServerConfiguration();
+            }
             services::DatabaseConnection fresh(program->settings());
             fresh.connect();
             const services::ResultSet setting = fresh.execute(QStringLiteral(
                 "select source, sourcefile, sourceline from pg_settings where name = 'TimeZone'"));
             const auto value = [&](int column) { return setting.rows.at(0).at(column).value_or(QString()); };
-            source = value(0);
             // The file and line are shown to superusers only; without them the source and the clocks say it.
             const bool fromTheLine =
-                source == QLatin1String("configuration file") &&
+                value(0) == QLatin1String("configuration file") &&
                 (value(1).isEmpty() || (sameConfigurationFile(value(1), path_) && value(2).toInt() == line));
-            if (!fromTheLine)
+            if (!fromTheLine) {
+                problem =
+                    QStringLiteral("depois de recarregada a configuração, o fuso horário do banco de dados "
+                                   "não veio da linha %1 do arquivo \"%2\" (veio de: %3 %4 %5)")
+                        .arg(line)
+                        .arg(path_, value(0), value(1), value(2))
+                        .trimmed();
                 continue;
+            }
             services::Query clock(&fresh);
             clock.setSql(QStringLiteral("Select current_timestamp as datahora"));
             const QString before = machineHourAndMinute(*t_.host);
             clock.open();
             const QString database = hourAndMinute(clock.fieldAsDateTime(QStringLiteral("datahora")));
             const QString after = machineHourAndMinute(*t_.host);
-            agree = database == before || database == after;
-            if (agree)
+            if (database == before || database == after)
                 return {};
+            problem = QStringLiteral("depois de recarregada a configuração, o horário do banco de dados (%1) "
+                                     "continuou diferente do horário do micro (%2)")
+                          .arg(database, after);
         } catch (const std::exception&) {
             // a session that could not be opened or asked: asked again
         }
     }
-    if (source != QLatin1String("configuration file"))
-        return QStringLiteral(
-                   "depois de recarregada a configuração, o fuso horário do banco de dados não veio da "
-                   "linha %1 do arquivo \"%2\"")
-            .arg(line)
-            .arg(path_);
-    return QStringLiteral(
-        "depois de recarregada a configuração, o horário do banco de dados continuou diferente "
-        "do horário do micro");
+    return problem;
 }
 
 // The trials and, when a candidate agrees, the ending that keeps it: the journal and the copy go and the

@@ -126,6 +126,10 @@ private:
 /// with what to change; empty when postgresql.conf decides.
 QString timezoneOverride(const QString& source, const QString& sourceFile, int sourceLine = 0);
 
+/// `place` after the preposition "em" or "de", joined with its article as Portuguese writes it ("no
+/// arquivo", "da conexão", "de uma definição").
+QString contracted(const QString& preposition, const QString& place);
+
 /// Asks the server, on the program's connection, to re-read its configuration files; raises what the
 /// statement raises (a connection lost, or an account without the right).
 void reloadServerConfiguration();

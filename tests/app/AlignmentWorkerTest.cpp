@@ -54,10 +54,41 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideCase{"Client", "client", "", "conexão deste programa"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ContractionCase {
+    const char* preposition;
+    const char* place;
+    const char* reads;
+};
+
+void PrintTo(const ContractionCase& c, std::ostream* os) {
+    relogio::testing::printRow(os, c.preposition, c.place);
+}
+
+class Contraction : public ::testing::TestWithParam<ContractionCase> {};
+
+// The places where the zone is set, after "definido em" and "vem de", as Portuguese writes them.
+TEST_P(Contraction, JoinsThePrepositionWithTheArticle) {
+    const ContractionCase& c = GetParam();
+    EXPECT_EQ(contracted(QString::fromUtf8(c.preposition), QString::fromUtf8(c.place)),
+              QString::fromUtf8(c.reads));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, Contraction,
+    ::testing::Values(ContractionCase{"em", "o arquivo \"x\", linha 3", "no arquivo \"x\", linha 3"},
+                      ContractionCase{"de", "o arquivo \"x\", linha 3", "do arquivo \"x\", linha 3"},
+                      ContractionCase{"em", "a linha de comando do serviço",
+                                      "na linha de comando do serviço"},
+                      ContractionCase{"de", "a conexão deste programa", "da conexão deste programa"},
+                      ContractionCase{"em", "uma definição do usuário", "em uma definição do usuário"},
+                      ContractionCase{"de", "ALTER SYSTEM, no arquivo", "de ALTER SYSTEM, no arquivo"}),
+    [](const auto& info) { return std::string(info.param.preposition) + std::to_string(info.index); });
+
 struct PrevisaoCase {
     const char* name;
     const char* ini;
     bool previsao;
+    bool reload = true;
 };
 
 void PrintTo(const PrevisaoCase& c, std::ostream* os) {
@@ -66,7 +97,8 @@ void PrintTo(const PrevisaoCase& c, std::ostream* os) {
 
 class Previsao : public ::testing::TestWithParam<PrevisaoCase> {};
 
-// The literal trial, candidate by candidate with a restart each, stays one setting away.
+// The literal trial, candidate by candidate with a restart each, stays one setting away, and so does the
+// one restart instead of a reload.
 TEST_P(Previsao, IsOnUnlessConfigIniTurnsItOff) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("config.ini"));
@@ -75,15 +107,19 @@ TEST_P(Previsao, IsOnUnlessConfigIniTurnsItOff) {
     file.write(GetParam().ini);
     file.close();
     EXPECT_EQ(previsaoConfigurada(path), GetParam().previsao);
+    EXPECT_EQ(reloadConfigured(path), GetParam().reload);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ConfigIni, Previsao,
-    ::testing::Values(PrevisaoCase{"Absent", "[Comunicacao]\r\nHost=127.0.0.1\r\n", true},
-                      PrevisaoCase{"Off", "[Comunicacao]\r\nHost=x\r\n[Alinhamento]\r\nPrevisao=0\r\n", false},
-                      PrevisaoCase{"OffInOtherCase", "[alinhamento]\r\nprevisao = 0\r\n", false},
-                      PrevisaoCase{"On", "[Alinhamento]\r\nPrevisao=1\r\n", true},
-                      PrevisaoCase{"NotANumber", "[Alinhamento]\r\nPrevisao=talvez\r\n", true}),
+    ::testing::Values(
+        PrevisaoCase{"Absent", "[Comunicacao]\r\nHost=127.0.0.1\r\n", true},
+        PrevisaoCase{"Off", "[Comunicacao]\r\nHost=x\r\n[Alinhamento]\r\nPrevisao=0\r\n", false},
+        PrevisaoCase{"OffInOtherCase", "[alinhamento]\r\nprevisao = 0\r\n", false},
+        PrevisaoCase{"On", "[Alinhamento]\r\nPrevisao=1\r\n", true},
+        PrevisaoCase{"NotANumber", "[Alinhamento]\r\nPrevisao=talvez\r\n", true},
+        PrevisaoCase{"RestartInsteadOfReload", "[Alinhamento]\r\nRecarregar=0\r\n", true, false},
+        PrevisaoCase{"ReloadOn", "[alinhamento]\r\nrecarregar = 1\r\n", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -201,8 +201,9 @@ protected:
 
     // On Windows the program's rewrite keeps the file's security descriptor, and with it the service
     // account's right to read it; Wine maps that descriptor onto the Unix owner root and mode 0770, which
-    // the cluster's account postgres cannot read. The service's start gives the file back to its account,
-    // as Windows would have kept it.
+    // the cluster's account postgres cannot read. The service's start, and the Linux side whenever it
+    // finds the file so (for a reload, which starts nothing), give the file back to its account, as
+    // Windows would have kept it.
     bool giveTheFileToTheServer() const {
         const passwd* postgres = ::getpwnam("postgres");
         return postgres && ::chown(configFile().toUtf8().constData(), postgres->pw_uid, postgres->pw_gid) == 0 &&
@@ -213,7 +214,12 @@ protected:
     // is done here and answered with the command's exit code.
     void serveRequests() {
         const QString pgCtl = QStringLiteral("runuser -u postgres -- %1/pg_ctl -D %2 ").arg(PgBin, data());
+        const passwd* postgres = ::getpwnam("postgres");
         while (!stopServing) {
+            struct stat file {};
+            if (postgres && ::stat(configFile().toUtf8().constData(), &file) == 0 &&
+                file.st_uid != postgres->pw_uid)
+                giveTheFileToTheServer();
             for (const QString& service : {Database, Backup}) {
                 const QString request = QDir(path("requests")).filePath(service + QStringLiteral(".request"));
                 if (!QFile::exists(request))
@@ -411,12 +417,16 @@ protected:
 TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
     installServices(false);
     ASSERT_FALSE(HasFailure());
-    const QString postmaster = ask("select pg_postmaster_start_time()::text").value_or(QString());
     const QString zone = zoneAndRefusals();
     std::cout << "Wine's machine:\n" << zone.toStdString();
     ASSERT_TRUE(zone.contains(QStringLiteral("zone: bias 180,"))) << "not a Brasília machine";
     const QString computer = startProgram();
     ASSERT_FALSE(HasFailure());
+    // The server runs once the program shows both clocks. Its start as a moment, not in a zone that the
+    // run changes.
+    const char* const started = "select extract(epoch from pg_postmaster_start_time())::text";
+    const std::optional<QString> postmaster = ask(started);
+    ASSERT_TRUE(postmaster) << "the server does not answer";
     typeTheTimeAndClick(computer);
     ASSERT_FALSE(HasFailure());
 
@@ -448,7 +458,7 @@ TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
     EXPECT_EQ(boxes.last(), Success);
     // The line put in force by a reload: the server never stopped.
     EXPECT_FALSE(requestsDone().contains(Database + QStringLiteral(" stop")));
-    EXPECT_EQ(ask("select pg_postmaster_start_time()::text").value_or(QString()), postmaster);
+    EXPECT_EQ(ask(started), postmaster);
 
     EXPECT_EQ(readAll(configFile()), rewritten(original, "timezone = 'Etc/UTC'", "timezone = '03:00'"));
     EXPECT_TRUE(serviceRunsWithin(Database, 5));
