@@ -76,9 +76,30 @@ QString timezoneLineProblem(const std::vector<FileSetting>& settings, const QStr
                      .arg(winner->sourceLine);
 }
 
-std::uint64_t spaceNeededFor(std::uint64_t fileSize) {
+std::uint64_t spaceNeededFor(std::uint64_t fileSize, std::uint64_t walSegment) {
     constexpr std::uint64_t Margin = 1024 * 1024;
-    return 2 * fileSize + Margin;
+    return 2 * fileSize + Margin + walSegment;
+}
+
+std::uint64_t walSegmentBytes(const QString& setting, const QString& unit) {
+    bool ok = false;
+    const qulonglong count = setting.toULongLong(&ok);
+    // A unit is a number and a scale: "8kB", "kB", "MB", "B", or none (a plain count of bytes).
+    qsizetype digits = 0;
+    while (digits < unit.size() && unit[digits].isDigit())
+        ++digits;
+    const qulonglong times = digits > 0 ? unit.left(digits).toULongLong() : 1;
+    const QString scale = unit.mid(digits);
+    qulonglong bytes = 0;
+    if (scale.isEmpty() || scale == QLatin1String("B"))
+        bytes = 1;
+    else if (scale == QLatin1String("kB"))
+        bytes = 1024;
+    else if (scale == QLatin1String("MB"))
+        bytes = 1024 * 1024;
+    if (!ok || count == 0 || bytes == 0 || times == 0)
+        return DefaultWalSegment;
+    return count * times * bytes;
 }
 
 int machineUtcOffsetSeconds(int localMinusUtcMilliseconds) {

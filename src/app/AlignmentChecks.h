@@ -40,9 +40,16 @@ QString timezoneLineProblem(const std::vector<FileSetting>& settings, const QStr
 /// The first row with an error: the server would not start on its files as they are.
 std::optional<FileSetting> firstError(const std::vector<FileSetting>& settings);
 
-/// The free space the rewrite needs beside the file: the backup copy and the new copy at once, and a
-/// margin for the server's own writes.
-std::uint64_t spaceNeededFor(std::uint64_t fileSize);
+/// The size of the server's WAL segments when it cannot tell: PostgreSQL's default.
+inline constexpr std::uint64_t DefaultWalSegment = 16 * 1024 * 1024;
+
+/// The free space the rewrite needs beside the file: the backup copy and the new copy at once, a margin,
+/// and room for what a starting server writes first (a WAL segment of `walSegment` bytes).
+std::uint64_t spaceNeededFor(std::uint64_t fileSize, std::uint64_t walSegment = DefaultWalSegment);
+
+/// The WAL segment's size in bytes from pg_settings' `setting` and `unit` of wal_segment_size (blocks of
+/// 8 kB before 11, bytes from 11); DefaultWalSegment when they say nothing usable.
+std::uint64_t walSegmentBytes(const QString& setting, const QString& unit);
 
 /// The machine's offset from UTC in seconds, east positive, as the machine's two clocks tell it.
 int machineUtcOffsetSeconds(int localMinusUtcMilliseconds);

@@ -331,13 +331,26 @@ bool AlignmentWorker::checkBeforeFirstStop() {
 
     const qsizetype cut = path_.lastIndexOf(QChar(host.paths().delimiter()));
     const auto free = host.files().freeSpace(path_.left(cut + 1).toStdU16String());
-    const std::uint64_t needed = spaceNeededFor(static_cast<std::uint64_t>(original_.size()));
+    // A server stopped on a full disk could not start again: room for its first WAL segment too. The
+    // setting exists on every version (8 kB blocks before 11, bytes from 11).
+    std::uint64_t walSegment = DefaultWalSegment;
+    try {
+        const auto query = services::openQuery(
+            QStringLiteral("select setting, unit from pg_settings where name = 'wal_segment_size'"));
+        walSegment = walSegmentBytes(query->fieldAsString(QStringLiteral("setting")),
+                                     query->fieldAsString(QStringLiteral("unit")));
+    } catch (const std::exception&) {
+        // not known: the default size
+    }
+    const std::uint64_t needed = spaceNeededFor(static_cast<std::uint64_t>(original_.size()), walSegment);
     if (free && *free < needed)
-        return stop(QStringLiteral("o disco da pasta \"%1\" tem %2 KB livres, e o ajuste precisa de %3 KB para "
-                                   "as cópias do arquivo de configuração. Libere espaço antes.")
-                        .arg(path_.left(cut))
-                        .arg(*free / 1024)
-                        .arg((needed + 1023) / 1024));
+        return stop(
+            QStringLiteral("o disco da pasta \"%1\" tem %2 KB livres, e o ajuste precisa de %3 KB para "
+                           "as cópias do arquivo de configuração e para o que o servidor grava ao "
+                           "iniciar. Libere espaço antes.")
+                .arg(path_.left(cut))
+                .arg(*free / 1024)
+                .arg((needed + 1023) / 1024));
     return true;
 }
 

@@ -117,8 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The disk beside the file holds the backup copy and the new copy at once, and room for the server's own
-// writes: free space at the limit lets the run go on, one byte less stops it. A new rule changes Room.
-constexpr std::uint64_t Room = 1024 * 1024;
+// writes (a margin and a WAL segment, 16 MB unless the server says otherwise): free space at the limit
+// lets the run go on, one byte less stops it.
+constexpr std::uint64_t Margin = 1024 * 1024;
+constexpr std::uint64_t Room = Margin + 16 * 1024 * 1024;
 constexpr std::uint64_t ConfSize = 30 * 1024; ///< about a postgresql.conf's size
 
 struct SpaceCase {
@@ -136,15 +138,49 @@ TEST_P(SpaceForTheCopies, IsTwoCopiesOfTheFileAndRoom) {
         << "needed " << spaceNeededFor(GetParam().fileSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, SpaceForTheCopies,
-                         ::testing::Values(SpaceCase{"AtTheLimit", ConfSize, 2 * ConfSize + Room, true},
-                                           SpaceCase{"OneByteUnder", ConfSize, 2 * ConfSize + Room - 1,
-                                                     false},
-                                           SpaceCase{"OneCopyAndRoom", ConfSize, ConfSize + Room, false},
-                                           SpaceCase{"TwoCopiesWithoutRoom", ConfSize, 2 * ConfSize, false},
-                                           SpaceCase{"AnEmptyFileAtTheLimit", 0, Room, true},
-                                           SpaceCase{"AnEmptyFileOneByteUnder", 0, Room - 1, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Disks, SpaceForTheCopies,
+    ::testing::Values(SpaceCase{"AtTheLimit", ConfSize, 2 * ConfSize + Room, true},
+                      SpaceCase{"OneByteUnder", ConfSize, 2 * ConfSize + Room - 1, false},
+                      SpaceCase{"OneCopyAndRoom", ConfSize, ConfSize + Room, false},
+                      SpaceCase{"TwoCopiesWithoutRoom", ConfSize, 2 * ConfSize, false},
+                      SpaceCase{"AnEmptyFileAtTheLimit", 0, Room, true},
+                      SpaceCase{"AnEmptyFileOneByteUnder", 0, Room - 1, false},
+                      // Enough for the copies alone: the stopped server could not
+                      // start again.
+                      SpaceCase{"TheCopiesAndTheMarginOnly", ConfSize, 2 * ConfSize + Margin, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WalCase {
+    const char* name;
+    const char* setting;
+    const char* unit;
+    std::uint64_t bytes;
+    friend void PrintTo(const WalCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WalSegment : public ::testing::TestWithParam<WalCase> {};
+
+// What each server version says of its WAL segment, in bytes; the default where it says nothing usable.
+TEST_P(WalSegment, IsReadInBytes) {
+    EXPECT_EQ(walSegmentBytes(QString::fromLatin1(GetParam().setting), QString::fromLatin1(GetParam().unit)),
+              GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, WalSegment,
+                         ::testing::Values(WalCase{"Blocks90To10", "2048", "8kB", 16u * 1024 * 1024},
+                                           WalCase{"Bytes11On", "16777216", "B", 16u * 1024 * 1024},
+                                           WalCase{"ALargerSegment", "67108864", "B", 64u * 1024 * 1024},
+                                           WalCase{"Megabytes", "32", "MB", 32u * 1024 * 1024},
+                                           WalCase{"NoUnit", "1048576", "", 1024u * 1024},
+                                           WalCase{"NotANumber", "x", "B", DefaultWalSegment},
+                                           WalCase{"UnknownUnit", "16", "TB", DefaultWalSegment},
+                                           WalCase{"Nothing", "", "", DefaultWalSegment}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpaceNeeded, CountsTheServersOwnWalSegment) {
+    EXPECT_EQ(spaceNeededFor(ConfSize, 64u * 1024 * 1024), 2 * ConfSize + Margin + 64u * 1024 * 1024);
+}
 
 TEST(TimezoneLineForOffset, WritesTheOffsetWithPostgresqlsPosixSign) {
     EXPECT_EQ(timezoneLineForOffset(-3 * 3600), QStringLiteral("timezone = '03:00'"));
