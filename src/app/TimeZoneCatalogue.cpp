@@ -183,9 +183,10 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
             selected = i;
     }
     list.setCurrentIndex(selected);
+    // An outcome box as the program's others are: "Informação", its icon.
     if (!registryZones.malformed.isEmpty())
-        dialogs().showMessage(applicationTitle(), malformedZonesText(registryZones.malformed),
-                              MessageIcon::Warning);
+        dialogs().showMessage(Informacao, malformedZonesText(registryZones.malformed),
+                              MessageIcon::Information);
 }
 
 bool readRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone) {

@@ -191,8 +191,17 @@ void DatabaseSession::open(Deadline deadline) {
         throw Error(clientMessage(PQerrorMessage(conn.get())));
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (polling != PGRES_POLLING_OK) {
-        if (polling == PGRES_POLLING_FAILED)
-            throw Error(clientMessage(PQerrorMessage(conn.get())));
+        if (polling == PGRES_POLLING_FAILED) {
+            QString message = clientMessage(PQerrorMessage(conn.get()));
+            // libpq says only that it had no password: the file it looked in had no line for this server.
+            if (password.isEmpty() && !passfile.isEmpty() && PQconnectionNeedsPassword(conn.get()))
+                message += QStringLiteral(" (o arquivo de senha \"%1\" não tem uma linha para o servidor %2, "
+                                          "porta %3, banco %4 e usuário %5)")
+                               .arg(settings_.passwordFile, settings_.host)
+                               .arg(settings_.port)
+                               .arg(settings_.database, settings_.user);
+            throw Error(message);
+        }
         const bool reading = polling == PGRES_POLLING_READING;
         if (waitSocket(PQsocket(conn.get()), reading, !reading, deadline) == SocketWait::TimedOut) {
             // The words libpq itself uses when its connect_timeout expires.

@@ -200,7 +200,8 @@ TEST_P(BadRegistryValue, LeavesOutTheZoneAloneAndNamesItOnce) {
               "Fusos horários do registro do Windows deixados fora da lista por dados inválidos: \"Bad\" "
               "(Invalid data type for '" +
                   GetParam().value + "').");
-    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Informação"));
+    EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Information);
 }
 
 QByteArray hexBytes(int count) {

@@ -281,6 +281,25 @@ INSTANTIATE_TEST_SUITE_P(
         PasswordFileCase{"Unreadable", "não pode ser lido (Permission denied).", QFile::WriteOwner}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file libpq reads but finds no line in for the server: libpq says only that no password was given;
+// the words name the file and what it lacks.
+TEST_F(ConnectDatabase, APasswordFileWithoutALineForTheServerIsNamed) {
+    const QString path =
+        writeFile("senha.pgpass", QStringLiteral("outro-servidor:5432:*:*:%1\n").arg(password).toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    writeFile("config.ini", section("ArquivoSenha=senha.pgpass\r\n"));
+    const QString message = errorText([&] { connectDatabase("", "control", host, port, user, "", false); });
+    EXPECT_TRUE(message.contains(QStringLiteral("no password supplied"))) << message.toStdString();
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("o arquivo de senha \"%1\" não tem uma linha para o servidor %2, "
+                                        "porta %3, banco control e usuário %4")
+                             .arg(path, host)
+                             .arg(port)
+                             .arg(user)))
+        << message.toStdString();
+    EXPECT_EQ(databaseConnection(), nullptr);
+}
+
 TEST_F(ConnectDatabase, AProgramInARootFolderLooksForConfigIniThere) {
     const std::pair<const char*, const char*> cases[] = {
         {"/relogio", "/config.ini"},
