@@ -612,7 +612,10 @@ bool AlignmentWorker::trialsAgree() {
 }
 
 // The candidates in their order, from the one the forecast chose, one after another with a pause
-// between them, until the clocks agree.
+// between them, until the clocks agree. With the forecast on, a candidate that did not agree is followed
+// only by one the server, asked again, says may agree (the machine's offset may have changed); when it
+// says none, or could not be compared at all (a refused stop, a failed start), the trials end there and
+// the original is put back, instead of a restart for every later line.
 bool AlignmentWorker::trialLoop() {
     TFusoHorario& fuso = *t_.fusoHorario;
     const auto advance = [&] { fuso = static_cast<TFusoHorario>(static_cast<int>(fuso) + 1); };
@@ -622,8 +625,23 @@ bool AlignmentWorker::trialLoop() {
             advance();
             continue;
         }
+        const int compared = counts_.compared;
         if (tryCandidate(fuso))
             return true;
+        if (t_.previsao) {
+            if (counts_.compared == compared || fuso == UltimoFusoHorario)
+                return false;
+            ConnectionZoneAnswers server;
+            const auto next = forecastCandidate(static_cast<TFusoHorario>(static_cast<int>(fuso) + 1),
+                                                t_.service == ServicoPGSQL96, false,
+                                                machineOffsetSeconds(*t_.host), server);
+            if (!next) {
+                counts_.noneMayAgree = true;
+                return false;
+            }
+            fuso = next->fuso;
+            continue;
+        }
         advance();
         t_.pause(PausaEntreCandidatos);
     }
@@ -799,6 +817,10 @@ QString AlignmentWorker::outcomeText(const QStringList& problems, bool databaseR
                         .arg(counts_.startsFailed == 1 ? QStringLiteral("vez") : QStringLiteral("vezes"));
     if (!whyRestarted_.isEmpty())
         happened << QStringLiteral("reiniciado porque %1").arg(whyRestarted_);
+    if (counts_.noneMayAgree)
+        happened << QStringLiteral(
+            "perguntado de novo, o servidor não indicou outro fuso horário que deixe o "
+            "horário do banco de dados igual ao do micro");
     if (!counts_.failure.isEmpty())
         happened << counts_.failure;
     QString left;

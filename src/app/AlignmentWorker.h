@@ -117,7 +117,8 @@ private:
         int stopsRefused = 0;
         int startsFailed = 0;
         int compared = 0;
-        QString failure; ///< the failure that ended the trials, if one did
+        QString failure;           ///< the failure that ended the trials, if one did
+        bool noneMayAgree = false; ///< asked again after a trial, the server named no other line
     } counts_;
 };
 

@@ -346,17 +346,19 @@ TEST_F(Alignment, WithoutPrevisaoTriesTheCandidatesInOrderAndEndsOnTheLineThatMa
     EXPECT_FALSE(fs::exists(journal()));
 }
 
-TEST_F(Alignment, OnPgsql90TheUnstartableUnknownZoneIsReportedAndTheRunGoesOn) {
+TEST_F(Alignment, OnPgsql90AnUnstartableUnknownZoneCostsOneMoreStartAndEndsOnTheOriginal) {
     writeServices("pgsql-9.0", "");
     const Outcome outcome = align();
-    // The server cannot say what "unknown" would give: it is tried for real, fails to start, and the
-    // trial goes on candidate by candidate from "-03:00" to "03:00".
+    // The server cannot say what "unknown" would give: it is tried for real and fails to start. A server
+    // that is down cannot be asked again: the trials end, and one more start puts the original back,
+    // instead of a restart for every later line.
     EXPECT_EQ(outcome.notices.count(StartFailed), 1);
-    EXPECT_EQ(outcome.notices.count(Stopping), 8);
-    EXPECT_EQ(outcome.last, TFusoHorario::fh03);
-    EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'"));
-    EXPECT_TRUE(databaseAnswers());
-    EXPECT_EQ(backupState(), "RUNNING\n");
+    EXPECT_EQ(outcome.notices.count(Stopping), 1);
+    EXPECT_EQ(databaseStarts(), 2);
+    EXPECT_EQ(outcome.last, TFusoHorario::fhUnknown);
+    expectLeftRunningOnTheOriginal(outcome);
+    EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("não iniciou 1 vez")))
+        << outcome.notices.last().toStdString();
 }
 
 TEST_F(Alignment, AServiceThatCannotBeStoppedIsNeverRewritten) {
@@ -849,6 +851,21 @@ INSTANTIATE_TEST_SUITE_P(Moments, AlignmentKilled,
                                                     Moment::WrittenBeforeTheReload}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The forecast's line started, but the server behaved otherwise (here its start set another zone over the
+// file's): asked again, it names no other line that may agree, and the original is put back with one
+// more restart instead of one for every later line.
+TEST_F(Alignment, AForecastLineThatDoesNotAgreeCostsOneMoreRestart) {
+    reload_ = false;
+    writeStartScript("-c timezone=UTC");
+    const Outcome outcome = align();
+    EXPECT_EQ(outcome.last, TFusoHorario::fh03);
+    EXPECT_EQ(databaseStops(), 2);
+    EXPECT_EQ(databaseStarts(), 2);
+    expectLeftRunningOnTheOriginal(outcome);
+    EXPECT_TRUE(outcome.notices.last().contains(QStringLiteral("perguntado de novo")))
+        << outcome.notices.last().toStdString();
+}
+
 TEST_F(Alignment, StartsThatAlwaysFailSayTheDatabaseIsStopped) {
     reload_ = false;
     const std::string state = (root_ / "backup.state").string();
@@ -860,7 +877,9 @@ TEST_F(Alignment, StartsThatAlwaysFailSayTheDatabaseIsStopped) {
     EXPECT_FALSE(databaseAnswers());
     ASSERT_FALSE(outcome.notices.isEmpty());
     const std::string last = outcome.notices.last().toStdString();
-    EXPECT_NE(last.find("não iniciou 33 vezes"), std::string::npos) << last;
+    // The forecast's line did not start: no later line is tried, the original's start fails too.
+    EXPECT_NE(last.find("não iniciou 1 vez"), std::string::npos) << last;
+    EXPECT_EQ(databaseStarts(), 2);
     EXPECT_NE(last.find("\"pgsql-9.6\" está parado"), std::string::npos) << last;
     EXPECT_EQ(readBack(config()), original_) << "the original file is back for the next start";
     EXPECT_TRUE(fs::exists(journal())) << "the next start of the program tries again";
