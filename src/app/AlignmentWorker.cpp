@@ -505,14 +505,7 @@ bool AlignmentWorker::reloadAgrees() {
             t_.button->setEnabled(false);
             showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde"));
         });
-        const auto bytes = t_.host->files().readFile(path_.toStdU16String());
-        if (!bytes)
-            throw Error(fileFailure(path_, lastErrorText(*t_.host)));
-        ServerConfigText text(QByteArray::fromStdString(*bytes));
-        if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
-            const QByteArray changed = text.bytes();
-            handOver([this, changed] { saveConfiguration(changed); });
-        }
+        writeCandidateLine(fuso);
     } catch (const std::exception& failure) {
         counts_.failure = failureText(failure);
         restore();
@@ -676,14 +669,7 @@ bool AlignmentWorker::tryCandidate(TFusoHorario fuso) {
                                           "contato com o administrador do seu servidor"));
     handOver(
         [this] { showNotice(QStringLiteral("Ajustando configurações dos arquivos auxiliares... Aguarde")); });
-    const auto bytes = host.files().readFile(path_.toStdU16String());
-    if (!bytes)
-        throw Error(fileFailure(path_, lastErrorText(host)));
-    ServerConfigText text(QByteArray::fromStdString(*bytes));
-    if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
-        const QByteArray changed = text.bytes();
-        handOver([this, changed] { saveConfiguration(changed); });
-    }
+    writeCandidateLine(fuso);
     handOver([this] { showNotice(QStringLiteral("Iniciando banco de dados... Aguarde")); });
     if (!services::serviceStart(host, computer, service))
         return notCompared(counts_.startsFailed,
@@ -707,6 +693,19 @@ bool AlignmentWorker::notCompared(int& count, const QString& notice) {
     ++count;
     handOver([this, notice] { showNotice(notice); });
     return false;
+}
+
+// The file's first timezone line becomes the candidate's, written on the window's thread; a file without
+// such a line is left as it is.
+void AlignmentWorker::writeCandidateLine(TFusoHorario fuso) {
+    const auto bytes = t_.host->files().readFile(path_.toStdU16String());
+    if (!bytes)
+        throw Error(fileFailure(path_, lastErrorText(*t_.host)));
+    ServerConfigText text(QByteArray::fromStdString(*bytes));
+    if (text.replaceTimezoneLine(linhaFusoHorario(fuso))) {
+        const QByteArray changed = text.bytes();
+        handOver([this, changed] { saveConfiguration(changed); });
+    }
 }
 
 // Runs on the window's thread.

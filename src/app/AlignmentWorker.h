@@ -100,6 +100,7 @@ private:
     bool skips(TFusoHorario fuso) const;
     bool tryCandidate(TFusoHorario fuso);
     bool notCompared(int& count, const QString& notice);
+    void writeCandidateLine(TFusoHorario fuso);
     void saveConfiguration(const QByteArray& bytes);
     void endJournal();
     void restore();

@@ -497,12 +497,14 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     setProcessEnd(nullptr);
 
     ASSERT_EQ(dialogs_.messages.size(), 3u) << dialogs_.messages.back().text.toStdString();
-    // The run only reloads the configuration: it warns of that, not of closed connections.
-    EXPECT_EQ(dialogs_.messages[0].text,
-              QStringLiteral("AO EXECUTAR ESTE COMANDO, O FUSO HORÁRIO DO BANCO DE DADOS SERÁ ALTERADO SEM "
-                             "ENCERRAR AS SUAS CONEXÕES."));
-    EXPECT_TRUE(dialogs_.messages[1].text.contains(QStringLiteral("em andamento")))
-        << "a refused close says why: " << dialogs_.messages[1].text.toStdString();
+    // The run only reloads the configuration: it warns of that, not of closed connections. The run shows
+    // its warning on its own, so the refused close may come before it or after it.
+    const QString warning = QStringLiteral("AO EXECUTAR ESTE COMANDO, O FUSO HORÁRIO DO BANCO DE DADOS SERÁ "
+                                           "ALTERADO SEM ENCERRAR AS SUAS CONEXÕES.");
+    const int warned = dialogs_.messages[0].text == warning ? 0 : 1;
+    EXPECT_EQ(dialogs_.messages[warned].text, warning);
+    EXPECT_TRUE(dialogs_.messages[1 - warned].text.contains(QStringLiteral("em andamento")))
+        << "a refused close says why: " << dialogs_.messages[1 - warned].text.toStdString();
     EXPECT_EQ(dialogs_.messages[2].caption, QStringLiteral("Informação"));
     EXPECT_EQ(dialogs_.messages[2].text, QStringLiteral("Operação executada com sucesso."));
     EXPECT_EQ(ended, 0);
