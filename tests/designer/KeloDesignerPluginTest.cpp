@@ -159,11 +159,17 @@ std::unique_ptr<QUiLoader> formLoader() {
     return loader;
 }
 
+/// The example form, as Designer's loader reads it; nothing when it cannot be read.
+std::unique_ptr<QWidget> loadForm(QUiLoader& loader) {
+    QFile file(QStringLiteral(KELO_FORM));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return std::unique_ptr<QWidget>(loader.load(&file));
+}
+
 TEST(KeloFormThroughUiLoader, HoldsEveryValueTheFormSets) {
     const auto loader = formLoader();
-    QFile file(QStringLiteral(KELO_FORM));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::unique_ptr<QWidget> form(loader->load(&file));
+    const std::unique_ptr<QWidget> form = loadForm(*loader);
     ASSERT_NE(form, nullptr) << loader->errorString().toStdString();
     for (const auto& setting : formSettings()) {
         const QObject* control = form->findChild<QObject*>(QLatin1String(setting.control));
@@ -175,9 +181,7 @@ TEST(KeloFormThroughUiLoader, HoldsEveryValueTheFormSets) {
 
 TEST(KeloFormThroughUiLoader, EveryValueTheFormSetsDiffersFromTheDefault) {
     const auto loader = formLoader();
-    QFile file(QStringLiteral(KELO_FORM));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::unique_ptr<QWidget> form(loader->load(&file));
+    const std::unique_ptr<QWidget> form = loadForm(*loader);
     ASSERT_NE(form, nullptr) << loader->errorString().toStdString();
     for (const auto& setting : formSettings()) {
         const QObject* control = form->findChild<QObject*>(QLatin1String(setting.control));
