@@ -26,6 +26,11 @@ public:
     /// owner and access rights.
     virtual bool copyFile(const std::u16string& source, const std::u16string& target) = 0;
 
+    /// Creates a file that does not exist yet with the bytes, for this account alone to have made: fails
+    /// (ERROR_FILE_EXISTS) when anything stands at the name, never opening it, so that a file another
+    /// account left there is never written or run as ours.
+    virtual bool createNewFile(const std::u16string& path, const std::string& bytes) = 0;
+
     /// Deletes a file.
     virtual bool deleteFile(const std::u16string& path) = 0;
     /// Gives the source file the target's name, replacing the target, in one step that reaches the disk
@@ -35,6 +40,10 @@ public:
     /// The bytes this account may still write on the volume that holds the folder; nothing when the
     /// system cannot tell.
     virtual std::optional<std::uint64_t> freeSpace(const std::u16string& folder) = 0;
+    /// Whether two paths name the same file, by the file's identity (device and inode; volume serial and
+    /// file index on Windows), so that links, short names and other spellings of one path count as it;
+    /// nothing when either cannot be opened.
+    virtual std::optional<bool> sameFile(const std::u16string& first, const std::u16string& second) = 0;
     /// The names (not paths) of the files in the folder whose names begin with the prefix, letter case
     /// as the system compares it; empty when there are none or the folder cannot be read.
     virtual std::vector<std::u16string> filesStartingWith(const std::u16string& folder,

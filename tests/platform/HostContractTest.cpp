@@ -180,6 +180,32 @@ TEST_F(HostContract, CopyFileReplacesTheTargetAndDeleteFileRemovesIt) {
     EXPECT_EQ(host().errors().lastError(), 2u);
 }
 
+TEST_F(HostContract, CreateNewFileNeverOpensWhatStandsAtTheName) {
+    const auto file = scratch() / "relogio-1-zone.reg";
+    ASSERT_TRUE(host().files().createNewFile(file.u16string(), "REGEDIT4\r\n"))
+        << host().errors().lastError();
+    EXPECT_EQ(readBack(file), "REGEDIT4\r\n");
+    EXPECT_FALSE(host().files().createNewFile(file.u16string(), "other"));
+    EXPECT_EQ(host().errors().lastError(), 80u) << "ERROR_FILE_EXISTS";
+    EXPECT_EQ(readBack(file), "REGEDIT4\r\n") << "the file standing there is left as it was";
+    EXPECT_FALSE(host().files().createNewFile((scratch() / "no such folder" / "x.reg").u16string(), "x"));
+}
+
+TEST_F(HostContract, SameFileGoesByIdentityNotSpelling) {
+    const auto file = scratch() / "postgresql.conf";
+    const auto other = scratch() / "other.conf";
+    const auto link = scratch() / "linked.conf";
+    writeFile(file, "timezone = 'Etc/UTC'\n");
+    writeFile(other, "timezone = 'Etc/UTC'\n");
+    std::filesystem::create_hard_link(file, link);
+    auto& files = host().files();
+    EXPECT_EQ(files.sameFile(file.u16string(), file.u16string()), true);
+    EXPECT_EQ(files.sameFile(file.u16string(), link.u16string()), true) << "another name of the same file";
+    EXPECT_EQ(files.sameFile(file.u16string(), (scratch() / "." / "postgresql.conf").u16string()), true);
+    EXPECT_EQ(files.sameFile(file.u16string(), other.u16string()), false) << "same bytes, another file";
+    EXPECT_EQ(files.sameFile(file.u16string(), (scratch() / "missing.conf").u16string()), std::nullopt);
+}
+
 TEST_F(HostContract, ShortPathOfAnExistingPathNamesTheSameFile) {
     const auto file = scratch() / "a file with a long name.txt";
     writeFile(file, "x");

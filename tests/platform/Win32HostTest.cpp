@@ -98,6 +98,13 @@ TEST(Win32Host, ReplacedFileKeepsItsAccessRights) {
     Host host = makeWin32Host();
     ASSERT_TRUE(host.files().replaceFile(file.u16string(), "timezone = '03:00'\r\n"));
     EXPECT_EQ(accessRights(file), before);
+    // The backup copy carries them too, and gives them back when it is renamed over the file.
+    auto copy = file;
+    copy += ".relogio.bak";
+    ASSERT_TRUE(host.files().copyFile(file.u16string(), copy.u16string()));
+    EXPECT_EQ(accessRights(copy), before);
+    ASSERT_TRUE(host.files().renameFile(copy.u16string(), file.u16string()));
+    EXPECT_EQ(accessRights(file), before);
     std::filesystem::remove(file);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -79,6 +80,31 @@ public:
         }
         ::closedir(raw);
         return names;
+    }
+
+    bool createNewFile(const std::u16string& path, const std::string& bytes) override {
+        FileFailure failure;
+        if (!createWholeFile(toUtf8(path), bytes, failure))
+            return fail(failure);
+        setLastError(error::Success);
+        return true;
+    }
+
+    std::optional<bool> sameFile(const std::u16string& first, const std::u16string& second) override {
+        struct stat one {};
+        struct stat other {};
+        const std::filesystem::path a = toUtf8(first);
+        const std::filesystem::path b = toUtf8(second);
+        if (::stat(a.c_str(), &one) != 0) {
+            fail(errno, a);
+            return std::nullopt;
+        }
+        if (::stat(b.c_str(), &other) != 0) {
+            fail(errno, b);
+            return std::nullopt;
+        }
+        setLastError(error::Success);
+        return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
     }
 
     bool deleteFile(const std::u16string& path) override {

@@ -122,6 +122,20 @@ bool replaceWholeFile(const std::filesystem::path& target, const std::string& by
     return true;
 }
 
+bool createWholeFile(const std::filesystem::path& file, const std::string& bytes, FileFailure& failure) {
+    Descriptor created(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!created)
+        return fail(errno, file, failure);
+    if (!writeAll(created.get(), bytes) || ::fsync(created.get()) != 0 || created.close() != 0) {
+        const int number = errno;
+        created.close();
+        ::unlink(file.c_str());
+        return fail(number, file, failure);
+    }
+    syncFolder(file);
+    return true;
+}
+
 bool renameOver(const std::filesystem::path& source, const std::filesystem::path& target,
                 FileFailure& failure) {
     if (::rename(source.c_str(), target.c_str()) != 0)

@@ -25,6 +25,11 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, File
 bool replaceWholeFile(const std::filesystem::path& target, const std::string& bytes,
                       const std::filesystem::path& like, FileFailure& failure);
 
+/// Creates the file, which must not exist yet (O_EXCL: a file or a link standing at the name is never
+/// opened), with the bytes, on disk before this answers. False, with the failure, when it cannot; a file
+/// half written is removed.
+bool createWholeFile(const std::filesystem::path& file, const std::string& bytes, FileFailure& failure);
+
 /// Gives the source the target's name, replacing the target, and waits until the folder's entry is on
 /// disk. False, with the failure, when it cannot.
 bool renameOver(const std::filesystem::path& source, const std::filesystem::path& target,

@@ -14,6 +14,19 @@ std::u16string number(unsigned long value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// All the bytes, flushed to the disk.
+bool writeAll(HANDLE file, const std::string& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
+        DWORD done = 0;
+        if (!WriteFile(file, bytes.data() + written, chunk, &done, nullptr) || done == 0)
+            return false;
+        written += done;
+    }
+    return FlushFileBuffers(file) != 0;
+}
+
 // The access rights (and, where this account may set them, the owner and group) of an existing file;
 // nothing when the file does not exist. False when the file exists but its rights cannot be read.
 bool readSecurity(const std::u16string& path, std::vector<BYTE>& descriptor, bool& exists) {
@@ -52,15 +65,7 @@ bool replaceLike(const std::u16string& target, const std::string& bytes, const s
         if (raw == INVALID_HANDLE_VALUE)
             return false;
         UniqueKernelHandle file(raw);
-        std::size_t written = 0;
-        bool ok = true;
-        while (ok && written < bytes.size()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 20));
-            DWORD done = 0;
-            ok = WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr) && done > 0;
-            written += done;
-        }
-        if (!ok || !FlushFileBuffers(file.get())) {
+        if (!writeAll(file.get(), bytes)) {
             const DWORD error = GetLastError();
             file.reset();
             DeleteFileW(wide(temporary));
@@ -121,6 +126,47 @@ public:
     bool copyFile(const std::u16string& source, const std::u16string& target) override {
         const auto bytes = readFile(source);
         return bytes && replaceLike(target, *bytes, source);
+    }
+
+    bool createNewFile(const std::u16string& path, const std::string& bytes) override {
+        HANDLE raw = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+        if (raw == INVALID_HANDLE_VALUE)
+            return false;
+        UniqueKernelHandle file(raw);
+        if (!writeAll(file.get(), bytes)) {
+            const DWORD error = GetLastError();
+            file.reset();
+            DeleteFileW(wide(path));
+            SetLastError(error);
+            return false;
+        }
+        SetLastError(ERROR_SUCCESS);
+        return true;
+    }
+
+    std::optional<bool> sameFile(const std::u16string& first, const std::u16string& second) override {
+        const auto identity = [](const std::u16string& path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
+            // No access asked: only the file's identity is read; folders open with backup semantics.
+            HANDLE raw = CreateFileW(wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            if (raw == INVALID_HANDLE_VALUE)
+                return std::nullopt;
+            UniqueKernelHandle file(raw);
+            BY_HANDLE_FILE_INFORMATION information{};
+            if (!GetFileInformationByHandle(file.get(), &information))
+                return std::nullopt;
+            return information;
+        };
+        const auto one = identity(first);
+        if (!one)
+            return std::nullopt;
+        const auto other = identity(second);
+        if (!other)
+            return std::nullopt;
+        SetLastError(ERROR_SUCCESS);
+        return one->dwVolumeSerialNumber == other->dwVolumeSerialNumber &&
+               one->nFileIndexHigh == other->nFileIndexHigh && one->nFileIndexLow == other->nFileIndexLow;
     }
 
     bool deleteFile(const std::u16string& path) override { return DeleteFileW(wide(path)) != 0; }

@@ -4,6 +4,10 @@ namespace relogio::services {
 
 using namespace platform;
 
+namespace {
+constexpr std::uint32_t FileExistsError = 80; // ERROR_FILE_EXISTS
+}
+
 std::uint32_t runProcess(Host& host, const std::u16string& commandLine, std::uint16_t show, bool wait,
                          const std::function<void()>& handlePendingMessages) {
     // 1-2: hidden or shown as asked, in a new console, at normal priority, inheriting nothing.
@@ -40,15 +44,25 @@ BatchScriptRun runBatchScript(Host& host, const std::string& bytes, const std::u
         run.code = host.errors().lastError();
         return run;
     }
-    run.path = folder + u"relogio-" + std::u16string(id.begin(), id.end()) + u"-" + name;
-    if (run.path.find(u'%') != std::u16string::npos) {
+    const std::u16string start = folder + u"relogio-" + std::u16string(id.begin(), id.end()) + u"-";
+    if ((start + name).find(u'%') != std::u16string::npos) {
+        run.path = start + name;
         run.outcome = BatchScriptRun::Outcome::NotRun;
         return run;
     }
-    if (!host.files().replaceFile(run.path, bytes)) {
-        run.outcome = BatchScriptRun::Outcome::NotWritten;
+    // Created new, never opened: a file left at the name (by a killed run, or planted by another account
+    // of the machine) is passed over for the next free name, and never written or run as ours.
+    constexpr int Names = 100;
+    for (int attempt = 0; attempt < Names; ++attempt) {
+        const std::string n = std::to_string(attempt);
+        run.path = start + (attempt == 0 ? u"" : std::u16string(n.begin(), n.end()) + u"-") + name;
+        if (host.files().createNewFile(run.path, bytes))
+            break;
         run.code = host.errors().lastError();
-        return run;
+        if (run.code != FileExistsError || attempt + 1 == Names) {
+            run.outcome = BatchScriptRun::Outcome::NotWritten;
+            return run;
+        }
     }
     run.outcome = BatchScriptRun::Outcome::Ran;
     run.code = runProcess(host, quotedCommandLine(run.path), ShowHidden, true, handlePendingMessages);

@@ -112,6 +112,29 @@ TEST_F(ProcessRunnerContract, ABatchScriptIsNotRunFromATemporaryFolderHoldingAPe
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
+// A file already standing at the script's name (left by a killed run, or put there by another account)
+// is neither written nor run: the script goes to a new file of its own, which is deleted after.
+TEST_F(ProcessRunnerContract, AFileStandingAtTheScriptsNameIsLeftAlone) {
+    const auto temporary = scratch() / "tmp";
+    std::filesystem::create_directory(temporary);
+    const auto planted =
+        temporary / ("relogio-" + std::to_string(host().processes().currentProcessId()) + "-reg.bat");
+    writeFile(planted, "exit 7\r\n");
+    std::filesystem::permissions(planted, std::filesystem::perms::all);
+    Host h =
+        withFolders(host(), scratch() / "relogio.exe", temporary.u16string() + host().paths().delimiter());
+    const BatchScriptRun run = runBatchScript(h, RegistryScript, u"reg.bat");
+    EXPECT_EQ(run.outcome, BatchScriptRun::Outcome::Ran);
+    EXPECT_EQ(run.code, 0u) << "our script ran, not the one standing there";
+    EXPECT_NE(std::filesystem::path(run.path), planted);
+    EXPECT_EQ(relogio::testing::readBack(planted), "exit 7\r\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(run.path))) << "the script is deleted";
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporary))
+        left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<std::filesystem::path>{planted});
+}
+
 TEST_F(ProcessRunnerContract, AnUnwritableBatchScriptGivesTheSystemsError) {
     Host h = withFolders(host(), scratch() / "relogio.exe",
                          (scratch() / "missing").u16string() + host().paths().delimiter());
