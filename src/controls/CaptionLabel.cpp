@@ -46,7 +46,7 @@ void TCaptionLabel::setupInternalLabel() {
         fLabelCaption->setFont(font);
     }
     fLabelCaption->setBuddy(fEdit);
-    fLabelCaption->setCaption(this);
+    connect(fLabelCaption, &CaptionText::fitted, this, &TCaptionLabel::placeLabel);
 }
 
 void TCaptionLabel::nameLabel(const QString& name) {

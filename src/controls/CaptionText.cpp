@@ -1,7 +1,5 @@
 #include "CaptionText.h"
 
-#include "CaptionLabel.h"
-
 #include <QEvent>
 
 namespace kelo {
@@ -23,10 +21,9 @@ void CaptionText::fitText() {
     fFittedText = text();
     const int right = x() + width();
     adjustSize();
-    if (fCaption)
-        fCaption->placeLabel();
-    else if (alignment() & Qt::AlignRight)
+    if (alignment() & Qt::AlignRight)
         move(right - width(), y());
+    emit fitted();
 }
 
 void CaptionText::setVisible(bool visible) {

@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QLabel>
-#include <QPointer>
 #include <QString>
 
 namespace kelo {
-
-class TCaptionLabel;
 
 /// The label a caption shows: a plain label that sizes itself to its text and font, and that stays off
 /// the screen while it has no parent (a parentless widget shown would open as a window of its own).
@@ -26,12 +23,13 @@ public:
     /// Whether the label shows when it has a parent.
     bool wantsVisible() const { return fWantsVisible; }
 
-    /// The caption this label shows, placed again whenever the label changes size.
-    void setCaption(TCaptionLabel* caption) { fCaption = caption; }
-    /// Sizes the label to its text, unless it has that size already. Standing alone, a right-justified
-    /// label keeps its right edge, as a right-justified label that sizes itself does; a caption's label
-    /// is placed again beside its control.
+    /// Sizes the label to its text, unless it has that size already, and says so through `fitted`. A
+    /// right-justified label keeps its right edge, as a right-justified label that sizes itself does.
     void fitText();
+
+Q_SIGNALS:
+    /// The label took the size of a new text: a caption places it again beside its control.
+    void fitted();
 
 public Q_SLOTS:
     /// A new text, and the label sized to it.
@@ -44,7 +42,6 @@ protected:
 private:
     bool fWantsVisible = true;
     QString fFittedText;
-    QPointer<TCaptionLabel> fCaption;
 };
 
 } // namespace kelo

@@ -2,12 +2,13 @@
 
 #include "Error.h"
 #include "FormatSettings.h"
+#include "KeloCharacters.h"
 #include "KeloComponent.h"
 #include "KeloFieldText.h"
-#include "KeloMaskEditBase_p.h"
 #include "KeloOwnedProperties.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
+#include "LineEditAdapter_p.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,13 +21,13 @@
 
 namespace kelo {
 
-using detail::Del;
-using detail::isAltCharacter;
-using detail::lineOf;
-using detail::replayWrites;
-using detail::routeMenuPaste;
-using detail::typedChar;
+using characters::Del;
 using fieldtext::Dialect;
+using lineedit::isAltCharacter;
+using lineedit::lineOf;
+using lineedit::replayWrites;
+using lineedit::routeMenuPaste;
+using lineedit::typedChar;
 using relogio::Error;
 using relogio::TColor;
 using relogio::TDateTime;
@@ -152,7 +153,7 @@ void TDBEditKelo::setSpeedButton(QToolButton* value) {
 }
 
 void TDBEditKelo::applyColors() {
-    detail::paintColours(*this, fColor, fFontColor);
+    lineedit::paintColours(*this, fColor, fFontColor);
 }
 
 void TDBEditKelo::setColor(TColor value) {
@@ -306,7 +307,7 @@ void TDBEditKelo::passOn(QKeyEvent* event) {
 // Paste and the length limit
 
 void TDBEditKelo::insertLimited(const QString& value) {
-    detail::insertLimited(*this, value, fMaxLength);
+    lineedit::insertLimited(*this, value, fMaxLength);
 }
 
 void TDBEditKelo::pasteClipboard() {
@@ -321,7 +322,7 @@ void TDBEditKelo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TDBEditKelo::mouseReleaseEvent(QMouseEvent* event) {
-    if (!detail::refuseSelectionPaste(event))
+    if (!lineedit::refuseSelectionPaste(event))
         QLineEdit::mouseReleaseEvent(event);
 }
 

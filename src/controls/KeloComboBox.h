@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CaptionLabel.h"
 #include "CaptionedControl.h"
-#include "KeloEditLabel.h"
 
 #include <QComboBox>
 #include <QString>

@@ -11,8 +11,6 @@
 
 namespace kelo {
 
-class TKeloMaskEditBase;
-
 /// The field settings of a masked edit: kind, decimals, alignment, automatic width, and the required
 /// and focus colours beneath.
 class TKeloConfiguracoes : public QObject {
@@ -45,9 +43,6 @@ public:
 
     /// Records the edit's present colours as those to restore on leaving it.
     void ajustaCorOnFocus();
-
-    /// The edit these settings serve.
-    TKeloMaskEditBase* edit() const { return fEdit ? fEdit->ownerEdit() : nullptr; }
 
 private:
     void nameParts(const QString& name);

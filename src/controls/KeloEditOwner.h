@@ -4,8 +4,6 @@
 
 namespace kelo {
 
-class TKeloMaskEditBase;
-
 /// What the masked edit's settings objects (TKeloConfiguracoes and its TKeloEditRequerido) need of the
 /// edit that owns them: its colours, its length limit (a new kind or the automatic width sets it again)
 /// and its alignment (a new alignment rebuilds it). The settings find it on their owner (dynamic_cast),
@@ -20,8 +18,6 @@ public:
     virtual void setOwnerMaxLength(int value) = 0;
     /// The alignment of the settings changed: the edit applies it.
     virtual void ownerAlignmentChanged() = 0;
-    /// The owner as the masked edit it is, for callers of the settings that want the edit itself.
-    virtual TKeloMaskEditBase* ownerEdit() = 0;
 
 protected:
     ~KeloEditOwner() = default;

@@ -3,10 +3,11 @@
 #include "Error.h"
 #include "KeloColor.h"
 #include "KeloComponent.h"
-#include "KeloEditBase.h"
 #include "KeloText.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 
@@ -15,6 +16,13 @@
 namespace kelo {
 
 using relogio::Error;
+
+int defaultFontBorderMargin() {
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const int internalLeading = metrics.ascent() + metrics.descent() - QFontInfo(font).pixelSize();
+    return 2 * std::max(0, internalLeading);
+}
 
 QObject* TKeloHint::checkedOwner(QObject* owner) {
     if (!owner || !owner->isWidgetType())

@@ -13,6 +13,9 @@ class QWidget;
 
 namespace kelo {
 
+/// Twice the internal leading of the application's default font, in pixels: the balloon's border margin.
+int defaultFontBorderMargin();
+
 /// The balloon hint of a control: shows the control's tool-tip text in a balloon beside it. At most one
 /// balloon is on the screen in the whole application.
 class TKeloHint : public QObject {

@@ -1,12 +1,14 @@
 #include "KeloMaskEditBase.h"
 
 #include "Error.h"
+#include "KeloCharacters.h"
 #include "KeloColor.h"
 #include "KeloFieldText.h"
-#include "KeloMaskEditBase_p.h"
 #include "KeloOwnedProperties.h"
+#include "KeloRefusalText.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
+#include "LineEditAdapter_p.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +32,14 @@
 
 namespace kelo {
 
-using namespace detail;
+using characters::Del;
+using lineedit::filterOnLine;
+using lineedit::isAltCharacter;
+using lineedit::lineOf;
+using lineedit::paintColours;
+using lineedit::refuseSelectionPaste;
+using lineedit::routeMenuPaste;
+using lineedit::typedChar;
 using relogio::Error;
 using relogio::TColor;
 using relogio::TDateTime;
@@ -342,7 +351,7 @@ void TKeloMaskEditBase::SetFocusSelectAll() {
 
 void TKeloMaskEditBase::Validar() {
     if (fConfiguracoes->Requerido()->Requerido() && IsEmpty())
-        GerarErro(MsgRequerido);
+        GerarErro(refusaltext::Requerido);
     setAsString(text());
     fValidou = true;
 }
@@ -496,10 +505,6 @@ void TKeloMaskEditBase::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------------------------------------------
 // Keys
-
-QChar TKeloMaskEditBase::typedChar(const QKeyEvent* event) {
-    return detail::typedChar(event);
-}
 
 void TKeloMaskEditBase::keyPressEvent(QKeyEvent* event) {
     try {
@@ -655,12 +660,12 @@ void TKeloMaskEditBase::pasteClipboard() {
         clipboard->setText(*form);
     if (const fieldtext::Refusal refusal = fieldtext::pasteRefusal(kind, clip());
         refusal != fieldtext::Refusal::None)
-        GerarErro(message(refusal));
+        GerarErro(refusaltext::maskedEditText(refusal));
     insertLimited(clip());
 }
 
 void TKeloMaskEditBase::insertLimited(const QString& value) {
-    detail::insertLimited(*this, applyCharCase(value), fMaxLength);
+    lineedit::insertLimited(*this, applyCharCase(value), fMaxLength);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -674,14 +679,14 @@ QString TKeloMaskEditBase::AsString() {
 void TKeloMaskEditBase::setAsString(const QString& value) {
     const relogio::FormatSettings& settings = relogio::formatSettings();
     if (TextoVazio(value) && fConfiguracoes->Requerido()->Requerido())
-        GerarErro(MsgRequerido);
+        GerarErro(refusaltext::Requerido);
     const auto form =
         fieldtext::normalForm(fConfiguracoes->TipoEdit(), value, fConfiguracoes->Decimais(), settings);
     if (const QString* normal = std::get_if<QString>(&form))
         setText(*normal);
     else if (const fieldtext::Refusal refusal = std::get<fieldtext::Refusal>(form);
              refusal != fieldtext::Refusal::None)
-        GerarErro(message(refusal));
+        GerarErro(refusaltext::maskedEditText(refusal));
 }
 
 TDateTime TKeloMaskEditBase::valueOrError(const std::optional<TDateTime>& value, const QString& message) {
@@ -693,7 +698,7 @@ TDateTime TKeloMaskEditBase::valueOrError(const std::optional<TDateTime>& value,
 }
 
 TDateTime TKeloMaskEditBase::AsDate() {
-    return valueOrError(fieldtext::readDate(AsString()), MsgData);
+    return valueOrError(fieldtext::readDate(AsString()), refusaltext::Data);
 }
 
 void TKeloMaskEditBase::setAsDate(TDateTime value) {
@@ -701,7 +706,7 @@ void TKeloMaskEditBase::setAsDate(TDateTime value) {
 }
 
 TDateTime TKeloMaskEditBase::AsTime() {
-    return valueOrError(fieldtext::readTime(AsString()), MsgHora);
+    return valueOrError(fieldtext::readTime(AsString()), refusaltext::Hora);
 }
 
 void TKeloMaskEditBase::setAsTime(TDateTime value) {
@@ -709,7 +714,7 @@ void TKeloMaskEditBase::setAsTime(TDateTime value) {
 }
 
 TDateTime TKeloMaskEditBase::AsDateTime() {
-    return valueOrError(fieldtext::readDateTime(AsString()), MsgData);
+    return valueOrError(fieldtext::readDateTime(AsString()), refusaltext::Data);
 }
 
 void TKeloMaskEditBase::setAsDateTime(TDateTime value) {

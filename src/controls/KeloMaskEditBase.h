@@ -153,9 +153,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-    /// The character a key makes (control characters included), or a null one for keys that make none.
-    static QChar typedChar(const QKeyEvent* event);
-
     /// The standard context menu, its paste going through the field's own paste.
     QMenu* createContextMenu();
     /// The paste of the field: cuts and rewrites the clipboard text for the field kind, then inserts it.
@@ -174,7 +171,6 @@ private:
     int ownerMaxLength() const override { return fMaxLength; }
     void setOwnerMaxLength(int value) override { setMaxLength(value); }
     void ownerAlignmentChanged() override { KeloReCreateWnd(); }
-    TKeloMaskEditBase* ownerEdit() override { return this; }
     void validateBeforeKeyDown() override { Validar(); }
 
     /// The value read, or the error raised with the message (0 while leaving, when errors are silent).

@@ -1,11 +1,9 @@
+// The adapter between a line edit and the text rules that the masked and the data-aware edit share.
+// Private to the control library: not installed.
 #pragma once
-
-// Private to the control library: the character classes its texts are read with, the input helpers the
-// masked and the data-aware edit share, and the masked edit's messages. Not installed, not for callers.
 
 #include "Color.h"
 #include "FieldLine.h"
-#include "KeloFieldText.h"
 
 #include <QChar>
 #include <QString>
@@ -17,20 +15,7 @@ class QLineEdit;
 class QMenu;
 class QMouseEvent;
 
-namespace kelo::detail {
-
-/// Only "0" to "9" count as digits anywhere in the library, never other scripts' digits.
-inline bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-/// Only the unaccented "A"-"Z" and "a"-"z" count as letters.
-inline bool isLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-/// The characters the key path hands the filters for Backspace and Ctrl+Backspace.
-constexpr char16_t Backspace = 8;
-constexpr char16_t Del = 127;
+namespace kelo::lineedit {
 
 /// The character a key makes, as the edits' key filters see it: Ctrl+letter makes its control
 /// character, so that Ctrl+C, Ctrl+V and Ctrl+X meet the filters like any other key; a null character
@@ -71,30 +56,4 @@ void routeMenuPaste(QMenu& menu, QLineEdit& edit, const std::function<void()>& p
 /// the paste rules; answers whether it did.
 bool refuseSelectionPaste(QMouseEvent* event);
 
-inline const QString MsgRequerido = QStringLiteral("Campo obrigatório. Favor preencher!");
-inline const QString MsgCpfCnpj = QStringLiteral("CPF/CNPJ inválido. Verifique!");
-inline const QString MsgData = QStringLiteral("Data inválida. Verifique!");
-inline const QString MsgHora = QStringLiteral("Hora inválida. Verifique!");
-inline const QString MsgDataHora = QStringLiteral("Data/Hora Inválida. Verifique!");
-inline const QString MsgCompetencia = QStringLiteral("Competência inválida. Verifique!");
-inline const QString MsgChaveNFe = QStringLiteral("Chave da nota fiscal inválida!");
-inline const QString MsgValor = QStringLiteral("Valor inválido. Verifique!");
-
-/// The masked edit's wording of a refusal.
-inline const QString& message(fieldtext::Refusal refusal) {
-    using fieldtext::Refusal;
-    switch (refusal) {
-    case Refusal::CpfCnpj: return MsgCpfCnpj;
-    case Refusal::Data: return MsgData;
-    case Refusal::Hora: return MsgHora;
-    case Refusal::DataHora: return MsgDataHora;
-    case Refusal::Competencia: return MsgCompetencia;
-    case Refusal::ChaveNFe: return MsgChaveNFe;
-    case Refusal::Valor: return MsgValor;
-    case Refusal::Requerido:
-    case Refusal::None: break;
-    }
-    return MsgRequerido;
-}
-
-} // namespace kelo::detail
+} // namespace kelo::lineedit

@@ -1,6 +1,7 @@
 #include "KeloFieldText.h"
 
 #include "FormatSettings.h"
+#include "RowName.h"
 #include "RowPrinter.h"
 #include "TestText.h"
 
@@ -14,6 +15,7 @@
 // real widgets; these rows hold the places where the masked and the data-aware edit part, and the
 // corners typing can hardly reach.
 
+using relogio::testing::rowName;
 using namespace kelo;
 using namespace kelo::fieldtext;
 using relogio::testing::printRow;
@@ -94,7 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DataSlashOnlyAtTheEnd", data, "25", 1, {0, 0}, u'9', u'9', "25", 1},
         KeyCase{"DataSecondSlash", data, "25/12", -1, {0, 0}, u'2', u'2', "25/12/", -1},
         KeyCase{"CompetenciaSlashAfterTheMonth", competencia, "12", -1, {0, 0}, u'2', u'2', "12/", -1},
+        KeyCase{"DataSlashSwallowed", data, "2", -1, {0, 0}, u'/', 0, "2", -1},
         KeyCase{"PlacaMaskedBlankSwallowed", placaMasked, "AB", -1, {0, 0}, u' ', 0, "AB", -1},
+        KeyCase{"PlacaMaskedDigitFirstSwallowed", placaMasked, "", -1, {0, 0}, u'1', 0, "", -1},
+        KeyCase{"PlacaDataAwareDigitFirstSwallowed", placaDataAware, "", -1, {0, 0}, u'1', 0, "", -1},
+        KeyCase{"PlacaMaskedFourthLetterSwallowed", placaMasked, "ABC", -1, {0, 0}, u'd', 0, "ABC", -1},
+        KeyCase{"PlacaDataAwareFourthLetterSwallowed", placaDataAware, "ABC", -1, {0, 0}, u'd', 0, "ABC", -1},
+        KeyCase{"PlacaMaskedHyphenPasses", placaMasked, "", -1, {0, 0}, u'-', u'-', "", -1},
+        KeyCase{"PlacaDataAwareOtherCharactersPass", placaDataAware, "", -1, {0, 0}, u'*', u'*', "", -1},
         KeyCase{"PlacaDataAwareBlankPasses", placaDataAware, "AB", -1, {0, 0}, u' ', u' ', "AB", -1},
         KeyCase{"PlacaMaskedOverTheWholeTextStartsAgain",
                 placaMasked,
@@ -117,7 +126,21 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PlacaMaskedCaretInsideGetsTheHyphen", placaMasked, "ABC", 1, {0, 0}, u'1', u'1', "ABC-", -1},
         KeyCase{
             "PlacaDataAwareCaretInsideRefusesTheDigit", placaDataAware, "ABC", 1, {0, 0}, u'1', 0, "ABC", 1},
+        KeyCase{
+            "PlacaDataAwareSelectionRefusesTheDigit", placaDataAware, "ABC", -1, {1, 2}, u'1', 0, "ABC", -1},
         KeyCase{"HoraColonAfterTheHours", hora8, "14", -1, {0, 0}, u'3', u'3', "14:", -1},
+        KeyCase{"HoraSecondColonAfterTheMinutes", hora8, "14:30", -1, {0, 0}, u'0', u'0', "14:30:", -1},
+        KeyCase{"HoraColonByHandSwallowed", hora8, "14", -1, {0, 0}, u':', 0, "14", -1},
+        // A field at its limit leaves the key to the edit, which types it over the selection.
+        KeyCase{"HoraWholeTextAtTheLimitLeftToTheEdit",
+                hora8,
+                "14:30:00",
+                -1,
+                {0, 8},
+                u'0',
+                u'0',
+                "14:30:00",
+                -1},
         KeyCase{"HoraAtItsLimitLeavesTheKeyAlone", hora5, "14:30", -1, {0, 0}, u'x', u'x', "14:30", -1},
         KeyCase{"HoraBackspacePasses", hora8, "14:", -1, {0, 0}, Backspace, Backspace, "14:", -1},
         KeyCase{"HoraLetterSwallowed", hora8, "1", -1, {0, 0}, u'a', 0, "1", -1},
@@ -129,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ValorLastPlacesReserved", valorReserved, "123", -1, {0, 0}, u'4', 0, "123", -1},
         KeyCase{"ValorNoReservationWithoutALimit", valorFree, "123", -1, {0, 0}, u'4', u'4', "123", -1},
         KeyCase{"ValorThirdDecimalSwallowed", valorFree, "1,55", -1, {0, 0}, u'7', 0, "1,55", -1},
+        KeyCase{"ValorFullDecimalsWhereverTheCaret", valorFree, "12,34", 1, {0, 0}, u'9', 0, "12,34", 1},
+        KeyCase{"ValorOverASelectionTakesADigit", valorFree, "12,34", -1, {0, 5}, u'7', u'7', "12,34", -1},
+        KeyCase{"ValorSecondCommaSwallowed", valorFree, "1,5", -1, {0, 0}, u',', 0, "1,5", -1},
         KeyCase{"CodigoCommaSwallowed", codigo, "12", -1, {0, 0}, u',', 0, "12", -1},
         KeyCase{"CpfMaskedCtrlBackspaceSwallowed", cpfMasked, "123", -1, {0, 0}, CtrlBackspace, 0, "123", -1},
         KeyCase{"CpfDataAwareCtrlBackspacePasses",
@@ -148,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
                 u'a',
                 0,
                 "12.ABC.345/01DE",
+                -1},
+        KeyCase{"CnpjLetterInTheTwelfthPlace",
+                cpfMasked,
+                "12ABC34501D",
+                -1,
+                {0, 0},
+                u'e',
+                u'E',
+                "12ABC34501D",
                 -1},
         KeyCase{"CnpjLetterCountedOverTheNumbersCharacters",
                 cpfMasked,
@@ -169,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                 u'a',
                 "5.2.0.6",
                 -1}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 // ---- paste ------------------------------------------------------------------------------------------
 
@@ -217,14 +252,89 @@ INSTANTIATE_TEST_SUITE_P(
                   Refusal::Data},
         PasteCase{"AnImpossibleTimeIsRefused", tpHora, "25:00", "", 8, "25:00", nullptr, Refusal::Hora},
         PasteCase{"AWrongCpfIsRefused", tpCpfCnpj, "111.444.777-36", "", 18, "111.444.777-36", nullptr,
-                  Refusal::CpfCnpj}),
-    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+                  Refusal::CpfCnpj},
+        PasteCase{"ARightCpfIsTaken", tpCpfCnpj, "111.111.111-11", "", 14, "111.111.111-11", nullptr,
+                  Refusal::None},
+        // Cleaned before the cut: the digits of a value too long even then are cut from the digits.
+        PasteCase{"ACodeIsCutFromItsDigits", tpCodigo, "(11) 98765-4321", "", 10, "1198765432", "1198765432",
+                  Refusal::None},
+        PasteCase{"APostalCodeIsLaidOut", tpCep, "12345678", "", 9, "12345678", "12345-678", Refusal::None},
+        PasteCase{"APostalCodeWithBlanksIsTakenWhole", tpCep, " 12.345-678 ", "", 9, "12345678", "12345-678",
+                  Refusal::None},
+        PasteCase{"APlateIsLaidOutInItsOwnCase", tpPlaca, "abc1234", "", 8, "abc1234", "abc-1234",
+                  Refusal::None},
+        PasteCase{"AnImpossibleDateAndTimeIsRefused", tpDataHora, "25/12/2018 25:00", "", 16,
+                  "25/12/2018 25:00", nullptr, Refusal::DataHora},
+        PasteCase{"ADateAndTimesBlanksShrinkToOne", tpDataHora, "25/12/2018   14:30", "", 16,
+                  "25/12/2018 14:30", nullptr, Refusal::None},
+        PasteCase{"AValueWithALetterIsRefused", tpValor, "12a", "", 16, "12a", nullptr, Refusal::Valor},
+        PasteCase{"AValueIsTaken", tpValor, "1234,56", "", 16, "1234,56", nullptr, Refusal::None},
+        PasteCase{"ANegativeValueKeepsItsSign", tpValor, "  -1234567890,12  ", "", 16, "-1234567890,12",
+                  nullptr, Refusal::None},
+        PasteCase{"AValuesTrailingLineEndGoes", tpValor, "12,5\r\n", "", 16, "12,5", nullptr, Refusal::None},
+        PasteCase{"ADatesTrailingLineEndGoes", tpData, "25/12/2018\r\n", "", 10, "25/12/2018", nullptr,
+                  Refusal::None},
+        PasteCase{"AKeyInGroupsIsTakenWhole", tpChaveNFe,
+                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0010", "", 44,
+                  "35180512345678000199550010000000011000000010",
+                  "35180512345678000199550010000000011000000010", Refusal::None},
+        PasteCase{"AKeyWithAWrongDigitIsRefused", tpChaveNFe,
+                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0011", "", 44,
+                  "35180512345678000199550010000000011000000011",
+                  "35180512345678000199550010000000011000000011", Refusal::ChaveNFe},
+        // A value too long only with its separators is cleaned by the kind's rules, then taken whole.
+        PasteCase{"AMobileNumberKeepsItsLastDigits", tpTelefone, "(11) 98765-4321", "", 13, "11987654321",
+                  nullptr, Refusal::None},
+        PasteCase{"ALandlineNumberKeepsItsLastDigit", tpTelefone, "(11) 3333-4444", "", 13, "1133334444",
+                  nullptr, Refusal::None},
+        PasteCase{"ALaidOutCnpjIsTakenWhole", tpCpfCnpj, "11.222.333/0001-81", "", 14, "11222333000181",
+                  nullptr, Refusal::None},
+        // Alphanumeric CNPJs and keys: letters in capitals, refused as a wrong number is.
+        PasteCase{"AnAlphanumericCnpjInLowerCaseIsTaken", tpCpfCnpj, "12.abc.345/01de-35", "", 14,
+                  "12ABC34501DE35", nullptr, Refusal::None},
+        PasteCase{"ABareAlphanumericCnpjIsTaken", tpCpfCnpj, "12ABC34501DE35", "", 14, "12ABC34501DE35",
+                  nullptr, Refusal::None},
+        PasteCase{"AnAlphanumericCnpjWithAWrongDigitIsRefused", tpCpfCnpj, "12.ABC.345/01DE-36", "", 14,
+                  "12ABC34501DE36", nullptr, Refusal::CpfCnpj},
+        PasteCase{"AnAlphanumericKeyGoesBackInCapitals", tpChaveNFe,
+                  "52060412abc34501de35550120000007800267301612", "", 44,
+                  "52060412abc34501de35550120000007800267301612",
+                  "52060412ABC34501DE35550120000007800267301612", Refusal::None},
+        PasteCase{"AnAlphanumericKeyWithOneLetterChangedIsRefused", tpChaveNFe,
+                  "52060412ABD34501DE35550120000007800267301612", "", 44,
+                  "52060412ABD34501DE35550120000007800267301612",
+                  "52060412ABD34501DE35550120000007800267301612", Refusal::ChaveNFe}),
+    rowName);
 
-TEST(FieldTextPaste, TheDataAwareEditTakesANumberBare) {
-    EXPECT_EQ(dataAwarePaste(tpCpfCnpj, u("111.444.777-35\n")), u("11144477735"));
-    EXPECT_EQ(dataAwarePaste(tpChaveNFe, u("3518 0100 abc")), u("35180100ABC"));
-    EXPECT_EQ(dataAwarePaste(tpString, u("a\nb")), u("a b"));
+// The data-aware edit's paste: one line, a CPF, CNPJ or NF-e key bare.
+struct DataAwarePasteCase {
+    const char* name;
+    TKeloTipoEdit kind;
+    const char* clip;
+    const char* pasted;
+};
+
+void PrintTo(const DataAwarePasteCase& c, std::ostream* os) {
+    printRow(os, c.name, c.kind, c.clip);
 }
+
+class FieldTextDataAwarePasteTest : public ::testing::TestWithParam<DataAwarePasteCase> {};
+
+TEST_P(FieldTextDataAwarePasteTest, TakesANumberBare) {
+    const DataAwarePasteCase& c = GetParam();
+    EXPECT_EQ(dataAwarePaste(c.kind, u(c.clip)), u(c.pasted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, FieldTextDataAwarePasteTest,
+    ::testing::Values(DataAwarePasteCase{"CpfWithALineEnd", tpCpfCnpj, "111.444.777-35\r\n", "11144477735"},
+                      DataAwarePasteCase{"AlphaCnpjLaidOutInLowerCase", tpCpfCnpj, "12.abc.345/01de-35",
+                                         "12ABC34501DE35"},
+                      DataAwarePasteCase{"AlphaKeyInGroupsInLowerCase", tpChaveNFe,
+                                         "5206 0412 abc3 4501 de35 5501 2000 0007 8002 6730 1612",
+                                         "52060412ABC34501DE35550120000007800267301612"},
+                      DataAwarePasteCase{"StringLineEndsBecomeSpaces", tpString, "a\nb", "a b"}),
+    rowName);
 
 // ---- normal forms -----------------------------------------------------------------------------------
 
@@ -268,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"ValorWithItsPlaces", tpValor, "1,5", 2, "1,50", Refusal::None},
                       FormCase{"ValorOfNoNumberIsZero", tpValor, "abc", 0, "0", Refusal::None},
                       FormCase{"StringAsItIs", tpString, " a ", 0, " a ", Refusal::None}),
-    [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST(FieldTextValues, EmptyDependsOnTheKind) {
     EXPECT_TRUE(isEmpty(tpCodigo, u(" 0 ")));

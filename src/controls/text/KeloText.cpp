@@ -1,11 +1,11 @@
 #include "KeloText.h"
 
-#include "KeloMaskEditBase_p.h"
+#include "KeloCharacters.h"
 
 namespace kelo {
 
-using detail::isDigit;
-using detail::isLetter;
+using characters::isDigit;
+using characters::isLetter;
 
 namespace {
 

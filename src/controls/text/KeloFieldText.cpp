@@ -1,7 +1,7 @@
 #include "KeloFieldText.h"
 
 #include "FormatSettings.h"
-#include "KeloMaskEditBase_p.h"
+#include "KeloCharacters.h"
 #include "KeloText.h"
 #include "KeloValidation.h"
 
@@ -9,10 +9,10 @@
 
 namespace kelo::fieldtext {
 
-using detail::Backspace;
-using detail::Del;
-using detail::isDigit;
-using detail::isLetter;
+using characters::Backspace;
+using characters::Del;
+using characters::isDigit;
+using characters::isLetter;
 using relogio::TDateTime;
 
 namespace {

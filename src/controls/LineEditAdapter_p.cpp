@@ -1,5 +1,7 @@
-#include "KeloMaskEditBase_p.h"
+// What the masked and the data-aware edit do alike between their line edit and the text rules.
+#include "LineEditAdapter_p.h"
 
+#include "KeloCharacters.h"
 #include "KeloColor.h"
 
 #include <QAction>
@@ -10,11 +12,10 @@
 
 #include <algorithm>
 
-// The input helpers the masked and the data-aware edit share: the character a key makes, the line the
-// text rules read, the colours painted, the limited insertion, and the two paste paths that would pass
-// by the rules.
+namespace kelo::lineedit {
 
-namespace kelo::detail {
+using characters::Backspace;
+using characters::Del;
 
 QChar typedChar(const QKeyEvent* event) {
     const int key = event->key();
@@ -86,4 +87,4 @@ bool refuseSelectionPaste(QMouseEvent* event) {
     return true;
 }
 
-} // namespace kelo::detail
+} // namespace kelo::lineedit

@@ -1,7 +1,7 @@
 #include "KeloValidation.h"
 
 #include "Error.h"
-#include "KeloMaskEditBase_p.h"
+#include "KeloCharacters.h"
 #include "KeloNumberText.h"
 #include "KeloText.h"
 
@@ -33,7 +33,7 @@ namespace kelo {
 using relogio::FormatSettings;
 using relogio::TDateTime;
 
-using detail::isDigit;
+using characters::isDigit;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "KeloNumberText.h"
 
-#include "KeloMaskEditBase_p.h"
+#include "KeloCharacters.h"
 #include "KeloText.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace kelo {
 
-using detail::isDigit;
+using characters::isDigit;
 
 Currency Currency::fromDouble(double value) {
     const double scaled = std::round(value * Scale);
