@@ -1,7 +1,9 @@
 #include "AlignmentChecks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace relogio::app {
 
@@ -44,13 +46,13 @@ bool sameConfigurationFile(const QString& serverPath, const QString& programPath
 
 std::optional<FileSetting> firstError(const std::vector<FileSetting>& settings) {
     for (const auto& setting : settings)
-        if (!setting.error.isEmpty())
+        if (!setting.error.isEmpty() && !setting.pendingRestart)
             return setting;
     return std::nullopt;
 }
 
 QString timezoneLineProblem(const std::vector<FileSetting>& settings, const QString& configFile,
-                            int timezoneLine) {
+                            int timezoneLine, const std::vector<int>& includeLines) {
     if (timezoneLine <= 0)
         return QStringLiteral("não tem uma linha que comece por \"timezone = \" (com um espaço antes e "
                               "outro depois do sinal de igual), que é a linha que o ajuste reescreve");
@@ -58,22 +60,51 @@ QString timezoneLineProblem(const std::vector<FileSetting>& settings, const QStr
         return sameConfigurationFile(s.sourceFile, configFile);
     };
     // The server marks the one setting in force as applied. Ours, once rewritten, wins over what was read
-    // before it: an earlier line of the same file. Anything else that wins now would win then too.
-    const FileSetting* winner = nullptr;
-    for (const auto& setting : settings)
-        if (setting.name == QLatin1String("timezone") && setting.applied)
-            winner = &setting;
-    if (!winner || (inThisFile(*winner) && winner->sourceLine <= timezoneLine))
+    // before it; anything read after it would win then too.
+    std::size_t winner = settings.size();
+    for (std::size_t i = 0; i < settings.size(); ++i)
+        if (settings[i].name == QLatin1String("timezone") && settings[i].applied)
+            winner = i;
+    if (winner == settings.size())
         return {};
-    return inThisFile(*winner)
-               ? QStringLiteral("tem na linha %1 outra definição de timezone, lida depois da linha %2 e "
-                                "que por isso prevalece; apague ou comente a linha %1")
-                     .arg(winner->sourceLine)
-                     .arg(timezoneLine)
-               : QStringLiteral("não decide o fuso horário: a linha %2 do arquivo \"%1\" define timezone e "
-                                "prevalece; apague ou comente essa linha")
-                     .arg(winner->sourceFile)
-                     .arg(winner->sourceLine);
+    const FileSetting& wins = settings[winner];
+    if (inThisFile(wins)) {
+        if (wins.sourceLine <= timezoneLine)
+            return {};
+        return QStringLiteral(
+                   "tem na linha %1 outra definição de timezone, lida depois da linha %2 e que por "
+                   "isso prevalece; apague ou comente a linha %1")
+            .arg(wins.sourceLine)
+            .arg(timezoneLine);
+    }
+    // Another file: it was included by a line of ours between the settings of ours read just before and
+    // just after it. When every include line there comes before our line, ours is read later and wins.
+    // ALTER SYSTEM's file is no include: the server reads it after the whole of ours.
+    const bool alterSystem =
+        wins.sourceFile.endsWith(QLatin1String("postgresql.auto.conf"), Qt::CaseInsensitive);
+    int before = 0;
+    int after = std::numeric_limits<int>::max();
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        if (!inThisFile(settings[i]))
+            continue;
+        if (i < winner)
+            before = std::max(before, settings[i].sourceLine);
+        else
+            after = std::min(after, settings[i].sourceLine);
+    }
+    bool anInclude = false;
+    bool allBefore = true;
+    for (const int include : includeLines)
+        if (include > before && include < after) {
+            anInclude = true;
+            allBefore = allBefore && include < timezoneLine;
+        }
+    if (anInclude && allBefore && !alterSystem)
+        return {};
+    return QStringLiteral("não decide o fuso horário: a linha %2 do arquivo \"%1\" define timezone e "
+                          "prevalece; apague ou comente essa linha")
+        .arg(wins.sourceFile)
+        .arg(wins.sourceLine);
 }
 
 std::uint64_t spaceNeededFor(std::uint64_t fileSize, std::uint64_t walSegment) {

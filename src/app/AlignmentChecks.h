@@ -23,6 +23,9 @@ struct FileSetting {
     QString name; ///< lower-cased
     bool applied = false;
     QString error;
+    /// The value is one the server takes only when it starts (pg_settings' pending_restart): the file is
+    /// sound, and the row's error only says the running server still has its old value.
+    bool pendingRestart = false;
 };
 
 /// Whether the server's own configuration file (`config_file`, as the server spells it) and the path
@@ -32,12 +35,15 @@ bool sameConfigurationFile(const QString& serverPath, const QString& programPath
 
 /// What keeps the line at `timezoneLine` (1-based; 0: the file has none) of the server's configuration
 /// file `configFile` from being the timezone setting in force once it is rewritten, from the server's
-/// reading of its files; empty when nothing does. Another setting read after it wins: a later line of
-/// the same file, or a file included after it.
+/// reading of its files (`settings` in the order it read them); empty when nothing does. Another setting
+/// read after it wins: a later line of the same file, or a file included after it. Where a file
+/// `includeLines` (the lines of configFile that include others) comes in is told by the order: a file
+/// read between two of configFile's settings was included by a line between them.
 QString timezoneLineProblem(const std::vector<FileSetting>& settings, const QString& configFile,
-                            int timezoneLine);
+                            int timezoneLine, const std::vector<int>& includeLines = {});
 
-/// The first row with an error: the server would not start on its files as they are.
+/// The first row with an error that would keep the server from starting on its files as they are; a
+/// value waiting for a restart is not one.
 std::optional<FileSetting> firstError(const std::vector<FileSetting>& settings);
 
 /// The size of the server's WAL segments when it cannot tell: PostgreSQL's default.

@@ -269,10 +269,34 @@ ServerFiles askServerFiles() {
         files.settingsKnown = true;
     } catch (const std::exception&) {
     }
+    // A value that only a restart applies (shared_buffers, port…) is "setting could not be applied" in
+    // the view, as a value the server rejects is; reading the view has just marked the first kind as
+    // pending a restart in this session (pg_settings.pending_restart, 9.5 on, as the view is).
+    if (files.settingsKnown) {
+        try {
+            QStringList pending;
+            auto query = services::openQuery(
+                QStringLiteral("select lower(name) as name from pg_settings where pending_restart"));
+            for (; !query->eof(); query->next())
+                pending << query->fieldAsString(QStringLiteral("name"));
+            for (auto& setting : files.settings)
+                setting.pendingRestart = pending.contains(setting.name);
+        } catch (const std::exception&) {
+            // not known: every error row counts
+        }
+    }
     return files;
 }
 
 } // namespace
+
+// The server names its file in its own spelling: through a link, a short name or another drive letter it
+// is still the program's file when both are one file on disk. Where that cannot be told (the server's
+// path cannot be opened from here), the spelling decides.
+bool AlignmentWorker::isServersFile(const QString& serverPath) const {
+    return sameConfigurationFile(serverPath, path_) ||
+           t_.host->files().sameFile(serverPath.toStdU16String(), path_.toStdU16String()).value_or(false);
+}
 
 // Everything that would make the trial fail or harm the server is looked at while it still runs
 // untouched: the file it reads, whether it could start on it, whether the line the trial rewrites
@@ -307,7 +331,7 @@ bool AlignmentWorker::checkBeforeFirstStop() {
     const ServerFiles server = askServerFiles();
     const QString& configFile = server.configFile;
 
-    if (!configFile.isEmpty() && !sameConfigurationFile(configFile, path_))
+    if (!configFile.isEmpty() && !isServersFile(configFile))
         return stop(QStringLiteral("o servidor lê o arquivo de configuração \"%1\", e não \"%2\", que o "
                                    "programa alteraria. Coloque o programa na pasta Control ao lado da pasta "
                                    "PostgreSQL do servidor.")
@@ -323,8 +347,8 @@ bool AlignmentWorker::checkBeforeFirstStop() {
     if (line == 0)
         return stop(inFile(timezoneLineProblem({}, path_, 0)));
     if (server.settingsKnown) {
-        if (const QString problem =
-                timezoneLineProblem(server.settings, configFile.isEmpty() ? path_ : configFile, line);
+        if (const QString problem = timezoneLineProblem(
+                server.settings, configFile.isEmpty() ? path_ : configFile, line, text.includeLineNumbers());
             !problem.isEmpty())
             return stop(inFile(problem));
     }
@@ -560,7 +584,7 @@ QString AlignmentWorker::reloadFailure() {
             // The file and line are shown to superusers only; without them the source and the clocks say it.
             const bool fromTheLine =
                 value(0) == QLatin1String("configuration file") &&
-                (value(1).isEmpty() || (sameConfigurationFile(value(1), path_) && value(2).toInt() == line));
+                (value(1).isEmpty() || (isServersFile(value(1)) && value(2).toInt() == line));
             if (!fromTheLine) {
                 problem =
                     QStringLiteral("depois de recarregada a configuração, o fuso horário do banco de dados "

@@ -89,6 +89,7 @@ private:
     bool checks();
     bool timezoneComesFromTheFile();
     bool checkBeforeFirstStop();
+    bool isServersFile(const QString& serverPath) const;
     bool forecast();
     std::optional<TFusoHorario> firstCandidateThatMayAgree();
     void warn();

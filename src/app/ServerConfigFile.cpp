@@ -4,6 +4,7 @@
 #include "Windows1252.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -118,6 +119,17 @@ QByteArray ServerConfigText::bytes() const {
     for (const auto& line : lines_)
         result += line.text + end;
     return result;
+}
+
+std::vector<int> ServerConfigText::includeLineNumbers() const {
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*(include|include_if_exists|include_dir)(\\s|=)"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (include.match(decode(lines_[i].text)).hasMatch())
+            numbers.push_back(static_cast<int>(i) + 1);
+    return numbers;
 }
 
 int ServerConfigText::timezoneLineNumber() const {

@@ -34,6 +34,9 @@ public:
     QString timezoneLine() const;
     /// The line number (from 1) of the first timezone line; 0 when there is none.
     int timezoneLineNumber() const;
+    /// The numbers (from 1) of the lines that bring in other files (include, include_if_exists,
+    /// include_dir, letter case ignored as the server ignores it).
+    std::vector<int> includeLineNumbers() const;
     /// The lines as the file's bytes, each ended by CR LF, with the byte-order mark it was read with.
     QByteArray bytes() const;
 

@@ -79,18 +79,26 @@ FileSetting timezoneAt(const QString& file, int line, bool applied) {
     return {file, line, QStringLiteral("timezone"), applied, {}};
 }
 
+const QString Extra = QStringLiteral("/srv/PostgreSQL/data/extra.conf");
+
+FileSetting at(const QString& file, int line, const char* name = "port") {
+    return {file, line, QString::fromLatin1(name), true, {}};
+}
+
 struct InForceCase {
     const char* name;
-    std::vector<FileSetting> settings;
+    std::vector<FileSetting> settings; ///< in the order the server read them
     int line; ///< the file's first timezone line
     const char* says; ///< part of the problem; empty: the line decides
+    std::vector<int> includes = {}; ///< the file's include lines
     friend void PrintTo(const InForceCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TimezoneLineInForce : public ::testing::TestWithParam<InForceCase> {};
 
 TEST_P(TimezoneLineInForce, NamesTheSettingThatWouldWinOverTheRewrittenLine) {
-    const QString problem = timezoneLineProblem(GetParam().settings, Conf, GetParam().line);
+    const QString problem =
+        timezoneLineProblem(GetParam().settings, Conf, GetParam().line, GetParam().includes);
     if (*GetParam().says == '\0')
         EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     else
@@ -104,16 +112,87 @@ INSTANTIATE_TEST_SUITE_P(
         InForceCase{"CommentedWithNothingElse", {}, 3, ""},
         InForceCase{"CommentedAfterAnEarlierSetting", {timezoneAt(Conf, 2, true)}, 3, ""},
         InForceCase{"NoLineAtAll", {}, 0, "timezone = "},
-        InForceCase{"ALaterLineWins", {timezoneAt(Conf, 3, false), timezoneAt(Conf, 40, true)}, 3, "linha 40"},
+        InForceCase{
+            "ALaterLineWins", {timezoneAt(Conf, 3, false), timezoneAt(Conf, 40, true)}, 3, "linha 40"},
         InForceCase{"ALaterLineWinsOverACommentedOne", {timezoneAt(Conf, 40, true)}, 3, "linha 40"},
         InForceCase{"AnIncludedFileWins",
                     {timezoneAt(Conf, 3, false), timezoneAt(QStringLiteral("/srv/extra.conf"), 7, true)},
                     3,
                     "/srv/extra.conf"},
+        // A commented line 10; extra.conf, read where its include line stands, sets the zone.
+        InForceCase{"AFileIncludedAboveTheLine",
+                    {at(Conf, 3), timezoneAt(Extra, 1, true), at(Conf, 20)},
+                    10,
+                    "",
+                    {5}},
+        InForceCase{"AFileIncludedBelowTheLine",
+                    {at(Conf, 3), timezoneAt(Extra, 1, true), at(Conf, 20)},
+                    10,
+                    "a linha 1 do arquivo \"/srv/PostgreSQL/data/extra.conf\"",
+                    {15}},
+        InForceCase{
+            "AFileIncludedAtTheEnd", {at(Conf, 3), timezoneAt(Extra, 1, true)}, 10, "extra.conf", {30}},
+        // Two include lines, on either side of the line: the order of reading tells which brought the zone.
+        InForceCase{"TheIncludeAboveOfTwoSetsIt",
+                    {at(Conf, 3), timezoneAt(Extra, 1, true), at(Conf, 12), at(Conf, 20)},
+                    10,
+                    "",
+                    {5, 15}},
+        InForceCase{"TheIncludeBelowOfTwoSetsIt",
+                    {at(Conf, 3), at(Conf, 12), timezoneAt(Extra, 1, true), at(Conf, 20)},
+                    10,
+                    "extra.conf",
+                    {5, 15}},
+        // Both include lines between the same two settings: which one brought it cannot be told.
+        InForceCase{"IncludesOnBothSidesWithNothingBetween",
+                    {at(Conf, 3), timezoneAt(Extra, 1, true), at(Conf, 20)},
+                    10,
+                    "extra.conf",
+                    {5, 15}},
+        // ALTER SYSTEM's file is read after the whole of postgresql.conf, an include line near the end
+        // notwithstanding.
+        InForceCase{
+            "AlterSystemsFileAfterAll",
+            {at(Conf, 3), timezoneAt(QStringLiteral("/srv/PostgreSQL/data/postgresql.auto.conf"), 3, true)},
+            10,
+            "postgresql.auto.conf",
+            {5}},
         InForceCase{"OtherSettingsDoNotCount",
                     {timezoneAt(Conf, 3, true), {Conf, 50, QStringLiteral("port"), true, {}}},
                     3,
                     ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    std::vector<FileSetting> settings;
+    int firstErrorLine; ///< 0: none keeps the server from starting
+    friend void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ServerWouldNotStart : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ServerWouldNotStart, OnlyForAValueTheServerRejects) {
+    const auto error = firstError(GetParam().settings);
+    EXPECT_EQ(error ? error->sourceLine : 0, GetParam().firstErrorLine);
+}
+
+const QString NotApplied = QStringLiteral("setting could not be applied");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ServerWouldNotStart,
+    ::testing::Values(ErrorCase{"NoErrors", {at(Conf, 3), timezoneAt(Conf, 5, true)}, 0},
+                      ErrorCase{"ARejectedValue",
+                                {at(Conf, 3), {Conf, 7, QStringLiteral("work_mem"), false, NotApplied}},
+                                7},
+                      // A restart is what applies it: the server starts on the file as it is.
+                      ErrorCase{"AValueWaitingForARestart",
+                                {{Conf, 7, QStringLiteral("shared_buffers"), false, NotApplied, true}},
+                                0},
+                      ErrorCase{"ARejectedValueAfterOneWaitingForARestart",
+                                {{Conf, 7, QStringLiteral("shared_buffers"), false, NotApplied, true},
+                                 {Conf, 9, QStringLiteral("work_mem"), false, NotApplied}},
+                                9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The disk beside the file holds the backup copy and the new copy at once, and room for the server's own

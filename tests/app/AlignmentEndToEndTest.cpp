@@ -627,12 +627,23 @@ TEST_F(Alignment, WhenNoLineOfTheListFitsTheServerIsNotTouched) {
     EXPECT_EQ(backupState(), "RUNNING\n");
 }
 
-enum class Before { MissingFile, Directory, Utf8Bom, Utf16, CrOnly, NoTimezoneLine, LaterLineInForce, NotTheServers };
+enum class Before {
+    MissingFile,
+    Directory,
+    Utf8Bom,
+    Utf16,
+    CrOnly,
+    NoTimezoneLine,
+    LaterLineInForce,
+    NotTheServers,
+    IncludedBelow
+};
 
 struct CheckCase {
     const char* name;
     Before before;
     const char* says;
+    const char* alsoSays = "";
     friend void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -682,6 +693,11 @@ protected:
             fs::copy_file(config(), copy);
             return copy;
         }
+        case Before::IncludedBelow:
+            // The file read after the line the run would write sets the zone: it would win over it.
+            std::ofstream(data() / "zone.conf") << "\n\ntimezone = 'America/Manaus'\n";
+            return rewrite("#" + original_.substr(0, original_.find('\n') + 1) + "include 'zone.conf'\n" +
+                           original_.substr(original_.find('\n') + 1));
         }
         return config();
     }
@@ -706,6 +722,8 @@ TEST_P(AlignmentCheck, RefusesBeforeTheFirstStopAndTouchesNothing) {
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QString::fromUtf8(GetParam().says)))
         << dialogs_.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(QString::fromUtf8(GetParam().alsoSays)))
+        << dialogs_.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("nada foi alterado")));
     EXPECT_TRUE(outcome.buttonEnabled);
     EXPECT_TRUE(outcome.timerActive);
@@ -717,12 +735,71 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CheckCase{"MissingFile", Before::MissingFile, "não pôde ser lido"},
                       CheckCase{"Directory", Before::Directory, "não pôde ser lido"},
                       CheckCase{"Utf8Bom", Before::Utf8Bom, "BOM"},
-                      CheckCase{"Utf16", Before::Utf16, "UTF-16"},
-                      CheckCase{"CrOnly", Before::CrOnly, "CR"},
+                      CheckCase{"Utf16", Before::Utf16, "UTF-16"}, CheckCase{"CrOnly", Before::CrOnly, "CR"},
                       CheckCase{"NoTimezoneLine", Before::NoTimezoneLine, "não tem uma linha"},
                       CheckCase{"LaterLineInForce", Before::LaterLineInForce, "prevalece"},
-                      CheckCase{"NotTheServers", Before::NotTheServers, "o servidor lê"}),
+                      CheckCase{"NotTheServers", Before::NotTheServers, "o servidor lê"},
+                      CheckCase{"IncludedBelow", Before::IncludedBelow, "a linha 3 do arquivo",
+                                "zone.conf\" define timezone e prevalece"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+enum class Sound { SettingWaitingForARestart, DataBehindALink, IncludedAbove };
+
+struct SoundCase {
+    const char* name;
+    Sound sound;
+    friend void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AlignmentOnASoundServer : public Alignment, public ::testing::WithParamInterface<SoundCase> {};
+
+// Servers the checks once refused, each sound: the run ends on the agreeing line, by a reload.
+TEST_P(AlignmentOnASoundServer, EndsOnTheAgreeingLine) {
+    std::string expected = original_;
+    expected.replace(0, expected.find('\n'), "timezone = '03:00'");
+    switch (GetParam().sound) {
+    case Sound::SettingWaitingForARestart:
+        // Edited, and read by the server as a value it takes only when it starts.
+        original_ += "shared_buffers = 64MB\n";
+        expected += "shared_buffers = 64MB\n";
+        break;
+    case Sound::DataBehindALink:
+        // The program reaches the data folder through a link; the server names the folder itself.
+        fs::create_directories(root_ / "Linked" / "Control");
+        fs::create_directory_symlink(root_ / "PostgreSQL", root_ / "Linked" / "PostgreSQL");
+        fs::copy_file(root_ / "Control" / "config.ini", root_ / "Linked" / "Control" / "config.ini");
+        programFile_ = root_ / "Linked" / "Control" / "relogio";
+        break;
+    case Sound::IncludedAbove:
+        // A file included above the commented line sets the zone; the line, once written, is read later.
+        std::ofstream(data() / "zone.conf") << "timezone = 'America/Manaus'\n";
+        original_ = "include 'zone.conf'\n#" + original_;
+        expected = "include 'zone.conf'\n" + expected;
+        break;
+    }
+    { std::ofstream(config(), std::ios::binary | std::ios::trunc) << original_; }
+    const std::string pid = postmasterPid();
+    const Outcome outcome = align();
+    EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
+    EXPECT_EQ(outcome.last, TFusoHorario::fh03);
+    EXPECT_EQ(postmasterPid(), pid) << "a reload, no restart";
+    EXPECT_EQ(databaseStops(), 0);
+    EXPECT_TRUE(clocksAgree(*host_));
+    EXPECT_EQ(serverTimezone(), QStringLiteral("03:00"));
+    std::string crlf;
+    for (char c : expected)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(readBack(config()), crlf) << "every other line as it was";
+    EXPECT_FALSE(fs::exists(journal()));
+    EXPECT_FALSE(fs::exists(backup()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, AlignmentOnASoundServer,
+                         ::testing::Values(SoundCase{"SettingWaitingForARestart",
+                                                     Sound::SettingWaitingForARestart},
+                                           SoundCase{"DataBehindALink", Sound::DataBehindALink},
+                                           SoundCase{"IncludedAbove", Sound::IncludedAbove}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class AlignmentOnAFullDisk : public Alignment {
 protected:

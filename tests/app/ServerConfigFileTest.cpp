@@ -196,3 +196,20 @@ TEST(ServerConfigText, WithoutATimezoneLineNothingChanges) {
 
 } // namespace
 } // namespace relogio::app
+
+namespace relogio::app {
+namespace {
+
+TEST(ServerConfigText, IncludeLinesAreFoundAsTheServerReadsThem) {
+    const ServerConfigText text(QByteArray("port = 5432\r\n"
+                                           "include 'a.conf'\r\n"
+                                           "  INCLUDE_IF_EXISTS = 'b.conf'\r\n"
+                                           "#include 'c.conf'\r\n"
+                                           "include_dir 'conf.d'\r\n"
+                                           "included_files = 3\r\n"
+                                           "timezone = 'UTC'\r\n"));
+    EXPECT_EQ(text.includeLineNumbers(), (std::vector<int>{2, 3, 5}));
+}
+
+} // namespace
+} // namespace relogio::app
