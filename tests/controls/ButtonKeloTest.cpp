@@ -5,6 +5,7 @@
 #include "ErrorOf.h"
 #include "KeloColor.h"
 #include "KeloComponent.h"
+#include "RowName.h"
 #include "RowPrinter.h"
 #include "ShownWindowTest.h"
 #include "TestText.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 
+using relogio::testing::rowName;
 using namespace kelo;
 using relogio::testing::errorOf;
 
@@ -194,8 +196,7 @@ const ClickRequest clickRequests[] = {
      1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Requests, ClickConditions, ::testing::ValuesIn(clickRequests),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, ClickConditions, ::testing::ValuesIn(clickRequests), rowName);
 
 // ---- while and after the action -----------------------------------------------------------------
 
@@ -251,8 +252,7 @@ const AfterClick afterClicks[] = {
     {"OffAfterAnActionThatEnables", false, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, EnabledAfterClick, ::testing::ValuesIn(afterClicks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EnabledAfterClick, ::testing::ValuesIn(afterClicks), rowName);
 
 TEST_F(ButtonWindowTest, AnExceptionFromTheActionReachesTheCallerAfterTheRestore) {
     bool enabledWhenRaised = true;

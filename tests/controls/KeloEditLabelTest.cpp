@@ -1,5 +1,6 @@
 #include "KeloEditLabel.h"
 #include "KeloComboBox.h"
+#include "RowName.h"
 
 #include "Color.h"
 #include "ErrorOf.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 
+using relogio::testing::rowName;
 using namespace kelo;
 using relogio::testing::errorOf;
 
@@ -66,10 +68,6 @@ const Labelled labelledControls[] = {
 
 void PrintTo(const Labelled& labelled, std::ostream* out) {
     *out << labelled.name;
-}
-
-std::string labelledName(const ::testing::TestParamInfo<Labelled>& info) {
-    return info.param.name;
 }
 
 // ---- construction -------------------------------------------------------------------------------
@@ -155,8 +153,7 @@ const Placement placements[] = {
     {"NoSpacing", true, {100, 50, 62, 21}, {40, 16}, lpAbove, 0, {100, 34}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Examples, LabelPlacement, ::testing::ValuesIn(placements),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, LabelPlacement, ::testing::ValuesIn(placements), rowName);
 
 TEST(CaptionLabel, AWindowBuiltBeforeItShowsHasItsLabelsInPlace) {
     QWidget window;
@@ -327,8 +324,7 @@ TEST_P(CaptionWrite, SizesTheLabelToItsTextBesideTheControl) {
     EXPECT_EQ(label->y(), 50 + (22 - label->height()) / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, CaptionWrite, ::testing::ValuesIn(captionWrites),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWay, CaptionWrite, ::testing::ValuesIn(captionWrites), rowName);
 
 // ---- font, visibility, enabled state ------------------------------------------------------------
 
@@ -443,8 +439,7 @@ const Naming namings[] = {
     {"Combo", true, "cbFusoHorario", "clcbFusoHorario", "lcclcbFusoHorario"},
 };
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, FreshControlNaming, ::testing::ValuesIn(namings),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindow, FreshControlNaming, ::testing::ValuesIn(namings), rowName);
 
 TEST_F(LabelWindowTest, TheEditsOtherPartsAreStillNamed) {
     edit->setObjectName(u("edHora"));
@@ -461,6 +456,6 @@ TEST_P(EachLabelledControl, ACaptionGivenBeforeALaterNameIsKept) {
     EXPECT_EQ(caption()->Caption(), u("Nova hora do computador:"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, EachLabelledControl, ::testing::ValuesIn(labelledControls), labelledName);
+INSTANTIATE_TEST_SUITE_P(Both, EachLabelledControl, ::testing::ValuesIn(labelledControls), rowName);
 
 } // namespace

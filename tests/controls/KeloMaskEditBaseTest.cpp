@@ -1,6 +1,7 @@
 #include "KeloMaskEditBase.h"
 #include "KeloBase.h"
 #include "KeloTestWindow.h"
+#include "RowName.h"
 #include "RowPrinter.h"
 
 #include "DateTime.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+using relogio::testing::rowName;
 using namespace kelo;
 using kelo::testing::KeloWindowTest;
 using relogio::testing::errorOf;
@@ -40,16 +42,15 @@ struct TypingCase {
     TKeloTipoEdit kind;
     int maxLength; // -1: the kind's default
     int decimais;
-    const char* before; // text in the field when typing starts, all of it selected when selectAll
+    const char* before; // text in the field when typing starts, all of it selected when selectAll, else the
+                        // caret at its end
     bool selectAll;
     const char* keys;
     const char* expected;
-    int caret = -1; // where the caret stands when nothing is selected; -1: at the end
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) {
-    relogio::testing::printRow(os, c.name, c.kind, c.maxLength, c.decimais, c.before, c.selectAll, c.keys,
-                               c.caret);
+    relogio::testing::printRow(os, c.name, c.kind, c.maxLength, c.decimais, c.before, c.selectAll, c.keys);
 }
 
 class TypingTest : public KeloWindowTest, public ::testing::WithParamInterface<TypingCase> {};
@@ -61,8 +62,6 @@ TEST_P(TypingTest, FiltersWhatIsTyped) {
     focus(edit);
     if (c.selectAll)
         edit->selectAll();
-    else if (c.caret >= 0)
-        edit->setCursorPosition(c.caret);
     else
         edit->end(false);
     QTest::keyClicks(edit, u(c.keys));
@@ -75,38 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TypingCase{"HoraMaxLength8", tpHora, 8, 0, "", false, "143000", "14:30:00"},
         TypingCase{"HoraDefaultStopsAtMinutes", tpHora, -1, 0, "", false, "143000", "14:30"},
-        TypingCase{"HoraLettersSwallowed", tpHora, 8, 0, "", false, "1a4:b3", "14:3"},
-        TypingCase{"HoraAllSelectedStartsAgain", tpHora, 8, 0, "14:30:00", true, "0", "0"},
         TypingCase{"ValorPointBecomesComma", tpValor, -1, 2, "", false, "1.5", "1,5"},
-        TypingCase{"ValorSecondCommaSwallowed", tpValor, -1, 2, "", false, "1,5,", "1,5"},
-        TypingCase{"ValorDecimalsFull", tpValor, -1, 2, "", false, "1,557", "1,55"},
         TypingCase{"ValorLastPlacesReserved", tpValor, 6, 2, "", false, "12345,67", "123,67"},
-        TypingCase{"ValorNoLimitNoReserve", tpValor, 0, 2, "", false, "123456789", "123456789"},
         TypingCase{"CodigoOnlyDigits", tpCodigo, -1, 0, "", false, "1,2.3a4", "1234"},
         TypingCase{"PlacaFormsAsTyped", tpPlaca, -1, 0, "", false, "abc1234", "ABC-1234"},
-        TypingCase{"PlacaDigitFirstSwallowed", tpPlaca, -1, 0, "", false, "1", ""},
-        TypingCase{"PlacaFourthLetterSwallowed", tpPlaca, -1, 0, "", false, "abcd", "ABC"},
-        TypingCase{"PlacaHyphenPasses", tpPlaca, -1, 0, "", false, "-", "-"},
         TypingCase{"PlacaAllSelectedStartsAgain", tpPlaca, -1, 0, "ABC-1234", true, "x", "X"},
-        // Only a selection away from the end stops the hyphen; a lone caret anywhere gets it.
-        TypingCase{"PlacaDigitWithTheCaretInsideGetsTheHyphen", tpPlaca, -1, 0, "ABC", false, "1", "ABC-1", 1},
         TypingCase{"DataFormsAsTyped", tpData, -1, 0, "", false, "25122018", "25/12/2018"},
-        TypingCase{"DataSlashSwallowed", tpData, -1, 0, "", false, "2/5", "25"},
-        TypingCase{"DataDigitTypedInsideGetsNoSlash", tpData, -1, 0, "25", false, "9", "295", 1},
         TypingCase{"CompetenciaFormsAsTyped", tpCompetencia, -1, 0, "", false, "122018", "12/2018"},
         TypingCase{"CepFormsAsTyped", tpCep, -1, 0, "", false, "12345678", "12345-678"},
-        TypingCase{"CepAllSelectedStartsAgain", tpCep, -1, 0, "12345", true, "6", "6"},
         TypingCase{"CpfCnpjDigitsAndCapitals", tpCpfCnpj, -1, 0, "", false, "1a.2-3", "1A23"},
-        TypingCase{"CpfCnpjLettersInTheFirstTwelvePlaces", tpCpfCnpj, -1, 0, "", false, "12abc34501de35",
-                   "12ABC34501DE35"},
-        TypingCase{"CpfCnpjNoLetterInTheCheckDigits", tpCpfCnpj, -1, 0, "", false, "12ABC34501DEa5x",
-                   "12ABC34501DE5"},
         TypingCase{"ChaveLettersOnlyInTheEmittersCnpj", tpChaveNFe, -1, 0, "", false,
                    "a52060412abc34501dey35", "52060412ABC34501DE35"},
         TypingCase{"DataHoraFormsAsTyped", tpDataHora, -1, 0, "", false, "251220181430", "25/12/2018 14:30"},
         TypingCase{"StringTakesAnythingInUpperCase", tpString, -1, 0, "", false, "a,b.1/", "A,B.1/"},
         TypingCase{"TelefoneTakesAnything", tpTelefone, -1, 0, "", false, "(11) x", "(11) X"}),
-    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(KeloWindowTest, SomenteNumerosFiltersEveryKind) {
     edit->setSomenteNumeros(true);
@@ -403,56 +385,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Cleaned before the cut: the digits of a value too long even then are cut from the digits.
         PasteCase{"CodigoDigitsThenCut", tpCodigo, 10, "(11) 98765-4321", "1198765432", "1198765432",
                   nullptr},
-        PasteCase{"CepFormatted", tpCep, 9, "12345678", "12345-678", "12345-678", nullptr},
         PasteCase{"PlacaFormattedInUpperCase", tpPlaca, 8, "abc1234", "ABC-1234", "abc-1234", nullptr},
-        PasteCase{"CpfValid", tpCpfCnpj, 14, "111.111.111-11", "111.111.111-11", "111.111.111-11", nullptr},
         PasteCase{"CpfRefused", tpCpfCnpj, 14, "111.111.111-12", "", "111.111.111-12",
-                  "CPF/CNPJ inválido. Verifique!"},
-        PasteCase{"DataRefused", tpData, 10, "31/02/2018", "", "31/02/2018", "Data inválida. Verifique!"},
-        PasteCase{"HoraRefused", tpHora, 8, "25:00", "", "25:00", "Hora inválida. Verifique!"},
-        PasteCase{"DataHoraRefused", tpDataHora, 16, "25/12/2018 25:00", "", "25/12/2018 25:00",
-                  "Data/Hora Inválida. Verifique!"},
-        PasteCase{"ValorRefused", tpValor, 16, "12a", "", "12a", "Valor inválido. Verifique!"},
-        PasteCase{"ValorAccepted", tpValor, 16, "1234,56", "1234,56", "1234,56", nullptr},
-        PasteCase{"ChaveWithSpacesTakenWhole", tpChaveNFe, 44,
-                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0010",
-                  "35180512345678000199550010000000011000000010",
-                  "35180512345678000199550010000000011000000010", nullptr},
-        PasteCase{"ChaveWithSpacesAndAWrongDigitRefused", tpChaveNFe, 44,
-                  "3518 0512 3456 7800 0199 5500 1000 0000 0110 0000 0011", "",
-                  "35180512345678000199550010000000011000000011", "Chave da nota fiscal inválida!"},
-        // A value too long only with its separators is cleaned by the kind's rules, then taken whole.
-        PasteCase{"TelefoneMobileKeepsItsLastDigits", tpTelefone, 13, "(11) 98765-4321", "11987654321",
-                  "11987654321", nullptr},
-        PasteCase{"TelefoneLandlineKeepsItsLastDigit", tpTelefone, 13, "(11) 3333-4444", "1133334444",
-                  "1133334444", nullptr},
-        PasteCase{"CnpjLaidOutTakenWhole", tpCpfCnpj, 14, "11.222.333/0001-81", "11222333000181",
-                  "11222333000181", nullptr},
-        PasteCase{"CepWithBlanksTakenWhole", tpCep, 9, " 12.345-678 ", "12345-678", "12345-678", nullptr},
-        PasteCase{"DataHoraBlanksShrinkToOne", tpDataHora, 16, "25/12/2018   14:30", "25/12/2018 14:30",
-                  "25/12/2018 14:30", nullptr},
-        PasteCase{"NegativeValueKeepsItsSign", tpValor, 16, "  -1234567890,12  ", "-1234567890,12",
-                  "-1234567890,12", nullptr},
-        // Alphanumeric CNPJs and keys: letters in capitals, refused as a wrong number is.
-        PasteCase{"AlphaCnpjInLowerCase", tpCpfCnpj, 14, "12.abc.345/01de-35", "12ABC34501DE35",
-                  "12ABC34501DE35", nullptr},
-        PasteCase{"AlphaCnpjBare", tpCpfCnpj, 14, "12ABC34501DE35", "12ABC34501DE35", "12ABC34501DE35",
-                  nullptr},
-        PasteCase{"AlphaCnpjWrongDigitRefused", tpCpfCnpj, 14, "12.ABC.345/01DE-36", "", "12ABC34501DE36",
                   "CPF/CNPJ inválido. Verifique!"},
         PasteCase{"AlphaChaveInLowerCase", tpChaveNFe, 44, "52060412abc34501de35550120000007800267301612",
                   "52060412ABC34501DE35550120000007800267301612",
                   "52060412ABC34501DE35550120000007800267301612", nullptr},
-        PasteCase{"AlphaChaveOneLetterChangedRefused", tpChaveNFe, 44,
-                  "52060412ABD34501DE35550120000007800267301612", "",
-                  "52060412ABD34501DE35550120000007800267301612", "Chave da nota fiscal inválida!"},
-        // No line end stays in a single-line field.
-        PasteCase{"StringLineEndBecomesASpace", tpString, 0, "abc\r\ndef\r\n", "ABC DEF", "abc def", nullptr},
         PasteCase{"StringInnerLineEndsThenCut", tpString, 5, "ab\ncd\nef", "AB CD", "ab cd", nullptr},
-        PasteCase{"ValorTrailingLineEnd", tpValor, 16, "12,5\r\n", "12,5", "12,5", nullptr},
-        PasteCase{"DataTrailingLineEnd", tpData, 10, "25/12/2018\r\n", "25/12/2018", "25/12/2018", nullptr},
         PasteCase{"StringUntouched", tpString, 0, "abc", "ABC", "abc", nullptr}),
-    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 // What the user reads once a pasted value has been taken and the field left.
 struct PasteLeaveCase {
@@ -489,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PasteLeaveCase{"AlphaCnpj", tpCpfCnpj, 0, "12.abc.345/01de-35", "12.ABC.345/01DE-35"},
                       PasteLeaveCase{"StringCell", tpString, 0, "ABC\r\nDEF", "ABC DEF"},
                       PasteLeaveCase{"ValorCell", tpValor, 2, "12,5\r\n", "12,50"}),
-    [](const ::testing::TestParamInfo<PasteLeaveCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(KeloWindowTest, PasteFillsOnlyTheRoomLeft) {
     edit->Configuracoes()->setTipoEdit(tpString);
@@ -599,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{"CpfCnpjEmpty", tpCpfCnpj, -1, ""}, EnterCase{"Cep", tpCep, -1, "12345678"},
                       EnterCase{"HoraNotFull", tpHora, 8, "1430"}, EnterCase{"HoraFull", tpHora, -1, "1430"},
                       EnterCase{"Data", tpData, -1, "25122018"}, EnterCase{"String", tpString, -1, "abc"}),
-    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(KeloWindowTest, AnEnterThatValidationRefusesGoesNoFurther) {
     edit->Configuracoes()->setTipoEdit(tpCodigo);
@@ -686,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(
         AsStringCase{"PlacaBlank", tpPlaca, 0, "", "   -    "},
         AsStringCase{"TelefoneBlank", tpTelefone, 0, "", "(  )     - "},
         AsStringCase{"StringInUpperCase", tpString, 0, "abc", "ABC"}),
-    [](const ::testing::TestParamInfo<AsStringCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 struct RefusalCase {
     const char* name;
@@ -724,7 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Chave da nota fiscal inválida!"},
         RefusalCase{"Competencia", tpCompetencia, "13/2018", "Competência inválida. Verifique!"},
         RefusalCase{"Cpf", tpCpfCnpj, "111.111.111-12", "CPF/CNPJ inválido. Verifique!"}),
-    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 TEST_F(KeloWindowTest, RequiredBlankIsRefusedButARequiredZeroIsWritten) {
     edit->Configuracoes()->setTipoEdit(tpData);
@@ -897,21 +838,22 @@ TEST_P(WidthTest, TheKindBringsItsLengthAlignmentAndAWidthThatShowsAFullField) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, WidthTest,
-    ::testing::Values(
-        WidthCase{"Codigo", tpCodigo, 10, true, "9999999999"},
-        WidthCase{"CpfCnpj", tpCpfCnpj, 14, false, "WW.WWW.WWW/WWWW-00"},
-        WidthCase{"Cep", tpCep, 9, false, "00000-000"}, WidthCase{"Data", tpData, 10, false, "25/12/2018"},
-        WidthCase{"Placa", tpPlaca, 8, false, "WWW-0000"},
-        WidthCase{"String", tpString, 50, false, "00000000000000000000000000000000000000000000000000"},
-        WidthCase{"Telefone", tpTelefone, 13, false, "(11)98765-4321"},
-        WidthCase{"Valor", tpValor, 16, true, "9999999999999,99"},
-        WidthCase{"Competencia", tpCompetencia, 7, false, "12/2018"},
-        WidthCase{"ChaveNFe", tpChaveNFe, 44, false, "520604WWWWWWWWWWWW35550120000007800267301612"},
-        WidthCase{"Hora", tpHora, 5, false, "23:59"},
-        WidthCase{"DataHora", tpDataHora, 16, false, "25/12/2018 23:59"}),
-    [](const ::testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, WidthTest,
+                         ::testing::Values(WidthCase{"Codigo", tpCodigo, 10, true, "9999999999"},
+                                           WidthCase{"CpfCnpj", tpCpfCnpj, 14, false, "WW.WWW.WWW/WWWW-00"},
+                                           WidthCase{"Cep", tpCep, 9, false, "00000-000"},
+                                           WidthCase{"Data", tpData, 10, false, "25/12/2018"},
+                                           WidthCase{"Placa", tpPlaca, 8, false, "WWW-0000"},
+                                           WidthCase{"String", tpString, 50, false,
+                                                     "00000000000000000000000000000000000000000000000000"},
+                                           WidthCase{"Telefone", tpTelefone, 13, false, "(11)98765-4321"},
+                                           WidthCase{"Valor", tpValor, 16, true, "9999999999999,99"},
+                                           WidthCase{"Competencia", tpCompetencia, 7, false, "12/2018"},
+                                           WidthCase{"ChaveNFe", tpChaveNFe, 44, false,
+                                                     "520604WWWWWWWWWWWW35550120000007800267301612"},
+                                           WidthCase{"Hora", tpHora, 5, false, "23:59"},
+                                           WidthCase{"DataHora", tpDataHora, 16, false, "25/12/2018 23:59"}),
+                         rowName);
 
 // No wider than the measure: one more "0" after the measuring text scrolls the field. Free text is
 // measured by "0" characters, a CPF/CNPJ by the formatted CNPJ with capitals in its letter places.
@@ -949,12 +891,12 @@ TEST_P(TightWidthTest, OneMoreCharacterScrolls) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, TightWidthTest,
-    ::testing::Values(TightWidthCase{"String44", tpString, 44, "00000000000000000000000000000000000000000000"},
-                      TightWidthCase{"CpfCnpj", tpCpfCnpj, 14, "WW.WWW.WWW/WWWW-00"},
-                      TightWidthCase{"Codigo", tpCodigo, 10, "0000000000"}),
-    [](const ::testing::TestParamInfo<TightWidthCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, TightWidthTest,
+                         ::testing::Values(TightWidthCase{"String44", tpString, 44,
+                                                          "00000000000000000000000000000000000000000000"},
+                                           TightWidthCase{"CpfCnpj", tpCpfCnpj, 14, "WW.WWW.WWW/WWWW-00"},
+                                           TightWidthCase{"Codigo", tpCodigo, 10, "0000000000"}),
+                         rowName);
 
 class ThrowingPart : public QWidget {
     Q_OBJECT

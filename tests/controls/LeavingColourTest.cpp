@@ -8,6 +8,7 @@
 #include "KeloMaskEditBase.h"
 #include "PaintedField.h"
 #include "QStringPrinter.h"
+#include "RowName.h"
 #include "ShownWindowTest.h"
 
 #include "Color.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <ostream>
 
+using relogio::testing::rowName;
 using namespace kelo;
 using kelo::testing::paintedField;
 
@@ -142,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeavingCase{"DBEditMouse", Field::DBEdit, Leave::MouseOnAnotherField, std::nullopt},
         LeavingCase{"DBEditProgramColour", Field::DBEdit, Leave::ProgramFocus, 0x0080FFFFu},
         LeavingCase{"DBEditRequired", Field::DBEdit, Leave::Tab, std::nullopt, true}),
-    [](const ::testing::TestParamInfo<LeavingCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 // Another window taking the focus is no leaving of the field: its leaving rules do not run, so it keeps its
 // focus colour while the other window is active and when its own comes back; the leaving that follows
@@ -180,9 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, SwitchingWindowsTest,
                                            LeavingCase{"DBEdit", Field::DBEdit, Leave::Tab, std::nullopt},
                                            LeavingCase{"DBEditRequired", Field::DBEdit,
                                                        Leave::MouseOnAnotherField, std::nullopt, true}),
-                         [](const ::testing::TestParamInfo<LeavingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         rowName);
 
 // A program that writes the colours to restore gets exactly those back, entry after entry.
 TEST(LeavingColour, ColoursWrittenByTheProgramAreTheOnesRestored) {
