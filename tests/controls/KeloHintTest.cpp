@@ -1,28 +1,33 @@
-#include "KeloEditBase.h"
+// The balloon hint: its settings, when it shows, its one balloon, its size, side and painting.
+#include "KeloHint.h"
+
+#include "KeloCustomHint.h"
 #include "KeloMaskEditBase.h"
 #include "KeloTestWindow.h"
+#include "RowName.h"
 #include "RowPrinter.h"
 
 #include "Color.h"
-#include "Error.h"
 #include "ErrorOf.h"
 #include "KeloColor.h"
 #include "TestText.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QScreen>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
-#include <optional>
 
 using namespace kelo;
 using kelo::testing::KeloWindowTest;
 using relogio::testing::errorOf;
+using relogio::testing::rowName;
+using relogio::testing::u;
 
 namespace {
-
-using relogio::testing::u;
 
 QList<TKeloCustomHint*> balloonsOnScreen() {
     QList<TKeloCustomHint*> balloons;
@@ -39,206 +44,11 @@ QRect screenRect(const QWidget* widget) {
 
 } // namespace
 
-// ---- settings objects ---------------------------------------------------------------------------
-
-TEST_F(KeloWindowTest, ANewEditsSettings) {
-    TKeloConfiguracoes* cfg = edit->Configuracoes();
-    EXPECT_EQ(cfg->TipoEdit(), tpString);
-    EXPECT_EQ(cfg->Decimais(), 0);
-    EXPECT_EQ(cfg->EditAlign(), eaLeft);
-    EXPECT_TRUE(cfg->AutoWidth());
-    EXPECT_FALSE(cfg->Requerido()->Requerido());
-    EXPECT_EQ(cfg->Requerido()->Color(), 0x00D7FFFFu);
-    EXPECT_EQ(cfg->Requerido()->ColorFont(), relogio::clBlue);
-    EXPECT_EQ(cfg->ColorOnFocus()->Color(), relogio::clMoneyGreen);
-    EXPECT_EQ(cfg->ColorOnFocus()->ColorFont(), relogio::clBlack);
-    EXPECT_EQ(edit->CharCase(), TKeloMaskEditBase::ecUpperCase);
-    EXPECT_FALSE(edit->Ctl3D());
-}
-
-TEST_F(KeloWindowTest, PartsAreNamedAfterTheEdit) {
-    edit->setObjectName(u("edHora"));
-    EXPECT_EQ(edit->Configuracoes()->objectName(), u("cfgedHora"));
-    EXPECT_EQ(edit->Configuracoes()->Requerido()->objectName(), u("reqcfgedHora"));
-    EXPECT_EQ(edit->Configuracoes()->ColorOnFocus()->objectName(), u("cofcfgedHora"));
-    EXPECT_EQ(edit->KeloHint()->objectName(), u("ahedHora"));
-    EXPECT_EQ(window.findChild<TKeloEditRequerido*>(u("reqcfgedHora")), edit->Configuracoes()->Requerido());
-}
-
-TEST_F(KeloWindowTest, TheKindBringsAlignmentLengthAndDecimals) {
-    TKeloConfiguracoes* cfg = edit->Configuracoes();
-    cfg->setTipoEdit(tpValor);
-    cfg->setDecimais(2);
-    EXPECT_EQ(cfg->EditAlign(), eaRight);
-    EXPECT_TRUE(edit->alignment() & Qt::AlignRight);
-    EXPECT_EQ(edit->MaxLength(), 16);
-    EXPECT_EQ(cfg->Decimais(), 2);
-
-    // The same kind again leaves hand-made changes alone.
-    edit->setMaxLength(20);
-    cfg->setTipoEdit(tpValor);
-    EXPECT_EQ(edit->MaxLength(), 20);
-    EXPECT_EQ(cfg->Decimais(), 2);
-
-    cfg->setTipoEdit(tpHora);
-    EXPECT_EQ(cfg->EditAlign(), eaLeft);
-    EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
-    EXPECT_EQ(edit->MaxLength(), 5);
-    EXPECT_EQ(cfg->Decimais(), 0);
-}
-
-TEST_F(KeloWindowTest, SettingsAreWrittenByNameWithoutRegardToCase) {
-    ASSERT_TRUE(writePropertyNoCase(edit->Configuracoes(), u("tipoedit"), u("tpHora")));
-    EXPECT_EQ(edit->Configuracoes()->TipoEdit(), tpHora);
-    EXPECT_EQ(edit->MaxLength(), 5);
-    ASSERT_TRUE(writePropertyNoCase(edit, u("maxlength"), 8));
-    EXPECT_EQ(edit->MaxLength(), 8);
-    ASSERT_TRUE(writePropertyNoCase(edit->Configuracoes()->Requerido(), u("COLOR"), 14155775u));
-    // An ordinal outside the kinds changes nothing.
-    writePropertyNoCase(edit->Configuracoes(), u("TipoEdit"), 12);
-    EXPECT_EQ(edit->Configuracoes()->TipoEdit(), tpHora);
-    EXPECT_FALSE(writePropertyNoCase(edit, u("MensagemVazio"), QString()));
-}
-
-TEST_F(KeloWindowTest, DecimalsOnlyForValues) {
-    TKeloConfiguracoes* cfg = edit->Configuracoes();
-    cfg->setTipoEdit(tpCodigo);
-    EXPECT_EQ(errorOf([&] { cfg->setDecimais(2); }),
-              u("Impossível definir decimais para um edit que não seja do tipo tpValor"));
-    EXPECT_EQ(cfg->Decimais(), 0);
-    cfg->setDecimais(-1);
-    EXPECT_EQ(cfg->Decimais(), -1);
-}
-
-TEST_F(KeloWindowTest, TheSameAlignmentDoesNotRebuild) {
-    edit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    edit->Configuracoes()->setEditAlign(eaLeft);
-    EXPECT_TRUE(edit->alignment() & Qt::AlignHCenter);
-    edit->Configuracoes()->setEditAlign(eaCenter);
-    EXPECT_TRUE(edit->alignment() & Qt::AlignHCenter);
-    edit->Configuracoes()->setEditAlign(eaDefault);
-    EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
-}
-
-class MessageHolder : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString mensagemvazio MEMBER message)
-
-public:
-    using QObject::QObject;
-    QString message = QStringLiteral("Preencha");
-};
-
-TEST_F(KeloWindowTest, ANewKindClearsMensagemVazioBelowTheEdit) {
-    QObject middle;
-    MessageHolder holder;
-    MessageHolder sibling;
-    addOwnedComponent(edit, &middle);
-    addOwnedComponent(&middle, &holder);
-    addOwnedComponent(&holder, &sibling); // below a component that has one: not visited
-    edit->Configuracoes()->setTipoEdit(tpData);
-    EXPECT_EQ(holder.message, QString());
-    EXPECT_EQ(sibling.message, u("Preencha"));
-}
-
-TEST(KeloSettings, OwnersAreChecked) {
+TEST(KeloHintOwner, MustBeAWidget) {
     QObject plain;
-    EXPECT_EQ(errorOf([&] { TKeloConfiguracoes settings(&plain); }),
-              u("AOwner necessita ser TKeloMaskEditBase"));
-    EXPECT_TRUE(plain.children().isEmpty());
     EXPECT_EQ(errorOf([&] { TKeloHint hint(nullptr); }), u("AOwner nil ou diferente de TControl"));
     EXPECT_EQ(errorOf([&] { TKeloHint hint(&plain); }), u("AOwner nil ou diferente de TControl"));
 }
-
-TEST_F(KeloWindowTest, RequiredColoursComeAndGo) {
-    edit->setColor(relogio::clRed);
-    edit->setFontColor(relogio::clWhite);
-    TKeloEditRequerido* requerido = edit->Configuracoes()->Requerido();
-
-    requerido->setRequerido(true);
-    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
-    EXPECT_EQ(edit->FontColor(), relogio::clBlue);
-    EXPECT_EQ(edit->palette().color(QPalette::Base), kelo::toQColor(0x00D7FFFF));
-
-    // A program's colour does not stick to a required field.
-    edit->setColor(relogio::clBlack);
-    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
-
-    requerido->setRequerido(false);
-    EXPECT_EQ(edit->Color(), relogio::clRed);
-    EXPECT_EQ(edit->FontColor(), relogio::clWhite);
-}
-
-// A required colour written while the field is required shows at once; written while it is not, it
-// waits for the field to become required.
-struct RequiredColourCase {
-    const char* name;
-    void (TKeloEditRequerido::*write)(relogio::TColor);
-    relogio::TColor (TKeloMaskEditBase::*shown)() const;
-    friend void PrintTo(const RequiredColourCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class RequiredColourTest : public KeloWindowTest, public ::testing::WithParamInterface<RequiredColourCase> {};
-
-TEST_P(RequiredColourTest, ANewRequiredColourShowsAtOnceOnARequiredField) {
-    const RequiredColourCase& c = GetParam();
-    TKeloEditRequerido* requerido = edit->Configuracoes()->Requerido();
-    edit->setColor(relogio::clWhite);
-    edit->setFontColor(relogio::clBlack);
-    const relogio::TColor before = (edit->*c.shown)();
-
-    (requerido->*c.write)(0x00123456);
-    EXPECT_EQ((edit->*c.shown)(), before) << "not required yet";
-    requerido->setRequerido(true);
-    EXPECT_EQ((edit->*c.shown)(), 0x00123456u);
-
-    (requerido->*c.write)(0x00654321);
-    EXPECT_EQ((edit->*c.shown)(), 0x00654321u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Colours, RequiredColourTest,
-    ::testing::Values(RequiredColourCase{"Color", &TKeloEditRequerido::setColor, &TKeloMaskEditBase::Color},
-                      RequiredColourCase{"ColorFont", &TKeloEditRequerido::setColorFont,
-                                         &TKeloMaskEditBase::FontColor}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(KeloWindowTest, ARequiredFieldKeepsItsColourWhileFocused) {
-    edit->setObjectName(u("edHora"));
-    edit->Configuracoes()->setTipoEdit(tpHora);
-    edit->Configuracoes()->Requerido()->setRequerido(true);
-    edit->loaded();
-
-    focus(edit);
-    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
-    EXPECT_EQ(edit->FontColor(), relogio::clBlack);
-    leave();
-    EXPECT_EQ(edit->Color(), 0x00D7FFFFu);
-    EXPECT_EQ(edit->FontColor(), relogio::clBlue);
-}
-
-TEST_F(KeloWindowTest, FocusColoursAndTheColoursRecordedAtLoading) {
-    edit->loaded();
-    const relogio::TColor loadedColor = edit->Color();
-    focus(edit);
-    EXPECT_EQ(edit->Color(), relogio::clMoneyGreen);
-    EXPECT_EQ(edit->palette().color(QPalette::Base), kelo::toQColor(relogio::clMoneyGreen));
-    leave();
-    EXPECT_EQ(edit->Color(), loadedColor);
-
-    // Without the loading step the colours of the moment of entering are the ones restored, not the
-    // black on black of nothing recorded.
-    auto* unloaded = new TKeloMaskEditBase(&window);
-    unloaded->show();
-    const relogio::TColor shownColor = unloaded->Color();
-    const relogio::TColor shownFont = unloaded->FontColor();
-    focus(unloaded);
-    leave();
-    EXPECT_EQ(unloaded->Color(), shownColor);
-    EXPECT_EQ(unloaded->FontColor(), shownFont);
-}
-
-// ---- balloon hint --------------------------------------------------------------------------------
 
 TEST_F(KeloWindowTest, HintSettingsRanges) {
     TKeloHint* hint = edit->KeloHint();
@@ -376,9 +186,10 @@ TEST_F(BalloonTest, AOneLineBalloonIsItsTextWidthPlusItsMargins) {
         const int frame = balloon->frameWidth();
         // The text's width as the platform lays it out for drawing (rounded up to whole pixels the
         // way its font engine rounds: one engine gives a pixel more than the advance for "W&W").
-        const int textWidth = QFontMetrics(balloon->font())
-                                  .boundingRect(QRect(0, 0, 500, 0), Qt::AlignLeft | Qt::TextWordWrap, u(text))
-                                  .width();
+        const int textWidth =
+            QFontMetrics(balloon->font())
+                .boundingRect(QRect(0, 0, 500, 0), Qt::AlignLeft | Qt::TextWordWrap, u(text))
+                .width();
         EXPECT_GE(textWidth, int(std::ceil(metrics.horizontalAdvance(u(text)))));
         EXPECT_EQ(balloon->width(), textWidth + 2 * frame + 2 + 2);
         EXPECT_EQ(balloon->height(), int(std::ceil(metrics.height())) + 2 * frame + 2);
@@ -456,9 +267,7 @@ TEST_P(BalloonSideTest, StandsBesideTheEdit) {
 INSTANTIATE_TEST_SUITE_P(Sides, BalloonSideTest,
                          ::testing::Values(SideCase{"Right", aaRight}, SideCase{"Left", aaLeft},
                                            SideCase{"Bottom", aaBottom}, SideCase{"Top", aaTop}),
-                         [](const ::testing::TestParamInfo<SideCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         rowName);
 
 struct LimitCase {
     const char* name;
@@ -500,9 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, BalloonLimitTest,
                                            LimitCase{"WideRoomGivesTheMaximum", aaLeft, 720, 500, 500},
                                            LimitCase{"MaxWidthBelowTheRoom", aaRight, 400, 120, 120},
                                            LimitCase{"RoomBelowMaxWidth", aaRight, 500, 500, 200}),
-                         [](const ::testing::TestParamInfo<LimitCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         rowName);
 
 TEST_F(BalloonTest, PaintsItsTextTwoPixelsIn) {
     edit->KeloHint()->setColor(relogio::clWhite);
@@ -527,5 +334,3 @@ TEST_F(BalloonTest, PaintsItsTextTwoPixelsIn) {
     EXPECT_FALSE(inkInset);
     EXPECT_TRUE(inkInside);
 }
-
-#include "KeloEditBaseTest.moc"
