@@ -1,3 +1,4 @@
+// The journal a run writes beside the server's configuration file, and the copies it leaves there.
 #pragma once
 
 #include "Host.h"
@@ -5,7 +6,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace relogio::app {
@@ -19,6 +19,7 @@ struct AlignmentJournal {
     QString originalLine; ///< the file's timezone line before the run
     QString moment;       ///< when the run began, UTC, ISO 8601
     std::uint32_t process = 0;
+    std::uint64_t started = 0; ///< when the process started (Processes::processStartTime); 0: not known
     bool reload = false; ///< the run puts its line in force by a reload of the configuration, not a restart
 
     QByteArray text() const;
@@ -33,13 +34,5 @@ QString backupPath(const QString& configPath);
 /// Removes the temporary copies that a rewrite killed half-way left beside the file
 /// ("postgresql.conf.relogio-<process>-<n>"), those of processes that no longer run.
 void removeStrayCopies(platform::Host& host, const QString& configPath, char16_t delimiter);
-
-/// At start-up, before the database connection is opened: when the journal of a run that is not
-/// running any more lies beside the server's configuration file, puts the original file back, starts the
-/// database service and the backup service and removes the journal, and says so in a message box. A
-/// journal whose server already runs on its original line is only cleared. A run that reloaded the
-/// configuration instead of restarting is put back by `reloadServer` (which connects and asks the server to
-/// re-read its configuration, true when it did) while its database runs. Never raises.
-void repairInterruptedRun(platform::Host& host, const std::function<bool()>& reloadServer = {});
 
 } // namespace relogio::app

@@ -1,17 +1,19 @@
 #include "AlignmentWorker.h"
 
+#include "AlignmentChecks.h"
+#include "AlignmentJournal.h"
+#include "AlignmentRepair.h"
 #include "Connection.h"
 #include "DateTime.h"
 #include "Dialogs.h"
 #include "Error.h"
-#include "QueryHelpers.h"
-#include "ServerConfigFile.h"
-#include "ServerRole.h"
-#include "ServiceControl.h"
-#include "AlignmentChecks.h"
-#include "AlignmentJournal.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "QueryHelpers.h"
+#include "ServerConfigFile.h"
+#include "ServerQuestions.h"
+#include "ServerRole.h"
+#include "ServiceControl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,15 +26,6 @@
 
 namespace relogio::app {
 namespace {
-
-QString hourAndMinute(TDateTime value) {
-    return formatDateTime(QStringLiteral("hh:nn"), value);
-}
-
-QString machineHourAndMinute(platform::Host& host) {
-    const platform::SystemTime now = host.clock().localTime();
-    return hourAndMinute(fromTime(QTime(now.hour, now.minute, now.second, now.milliseconds)));
-}
 
 void reconnect() {
     auto* connection = services::databaseConnection();
@@ -118,19 +111,6 @@ bool reloadConfigured(const QString& configFile) {
 
 const QString AvisoRecarga = QStringLiteral("AO EXECUTAR ESTE COMANDO, O FUSO HORÁRIO DO BANCO DE DADOS SERÁ "
                                             "ALTERADO SEM ENCERRAR AS SUAS CONEXÕES.");
-
-void reloadServerConfiguration() {
-    // pg_reload_conf exists on every version; before 9.6 only a superuser may call it, from 9.6 also whoever
-    // was granted it.
-    services::openQuery(QStringLiteral("select pg_reload_conf() as recarregada"));
-}
-
-bool clocksAgree(platform::Host& host) {
-    const QString before = machineHourAndMinute(host);
-    const QString database = hourAndMinute(services::databaseNow());
-    const QString after = machineHourAndMinute(host);
-    return database == before || database == after;
-}
 
 void endProcess(int code) {
     processEnd()(code);
@@ -378,45 +358,6 @@ bool AlignmentWorker::checkBeforeFirstStop() {
     return true;
 }
 
-namespace {
-
-// The machine's offset from UTC now, from its two clocks.
-int machineOffsetSeconds(platform::Host& host) {
-    const auto millis = [](const platform::SystemTime& t) {
-        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, t.milliseconds),
-                         Qt::UTC)
-            .toMSecsSinceEpoch();
-    };
-    const platform::SystemTime local = host.clock().localTime();
-    const platform::SystemTime utc = host.clock().systemTime();
-    return machineUtcOffsetSeconds(static_cast<int>(millis(local) - millis(utc)));
-}
-
-// The offset from UTC (seconds, east positive) that the running server's clock would have with the
-// setting, asked in a transaction of its own that changes nothing that lasts; nothing when the server
-// cannot tell.
-std::optional<int> offsetUnder(const QString& setting) {
-    auto* connection = services::databaseConnection();
-    if (!connection || setting.isEmpty())
-        return std::nullopt;
-    // set_config and the offset in seconds east of UTC exist on every version; extract gives a double
-    // before 14 and a numeric from 14, which the cast reads alike.
-    try {
-        using Step = services::PipelineStep;
-        const auto results = connection->executePipeline(
-            {Step{Step::Kind::Statement, QStringLiteral("select set_config('timezone', $1, true)"), {}, {setting}},
-             Step{Step::Kind::Statement, QStringLiteral("select extract(timezone from now())::integer"), {}, {}}});
-        const auto& value = results.at(1).rows.at(0).at(0);
-        bool ok = false;
-        const int seconds = value ? value->toInt(&ok) : 0;
-        return ok ? std::optional<int>(seconds) : std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 // With the forecast on, the trials begin at the first candidate the server says may agree; when none
 // may, nothing is touched.
 bool AlignmentWorker::forecast() {
@@ -495,14 +436,24 @@ bool AlignmentWorker::backupAndJournal() {
             QDateTime(QDate(utc.year, utc.month, utc.day), QTime(utc.hour, utc.minute, utc.second), Qt::UTC)
                 .toString(Qt::ISODate);
         journal.process = t_.host->processes().currentProcessId();
+        journal.started = t_.host->processes().processStartTime(journal.process).value_or(0);
         journal.reload = applyBy_ == ApplyBy::Reload;
         const QByteArray text = journal.text();
         handOver([this, text] {
             platform::Host& host = *t_.host;
             removeStrayCopies(host, path_, host.paths().delimiter());
-            if (!host.files().replaceFile(backupPath(path_).toStdU16String(), original_.toStdString()))
+            // A copy of the file itself, so that it carries the file's owner and rights (its security
+            // descriptor on Windows), which renaming it back gives the file again.
+            const auto copy = backupPath(path_).toStdU16String();
+            if (!host.files().copyFile(path_.toStdU16String(), copy))
                 throw Error(QStringLiteral("a cópia \"%1\" não pôde ser gravada (%2)")
                                 .arg(backupPath(path_), lastErrorText(host)));
+            if (host.files().readFile(copy) != original_.toStdString()) {
+                host.files().deleteFile(copy);
+                throw Error(QStringLiteral("o arquivo \"%1\" foi alterado durante as verificações; execute o "
+                                           "comando novamente")
+                                .arg(path_));
+            }
             if (!host.files().replaceFile(journalPath(path_).toStdU16String(), text.toStdString())) {
                 const QString why = lastErrorText(host);
                 host.files().deleteFile(backupPath(path_).toStdU16String());
@@ -739,6 +690,7 @@ void AlignmentWorker::saveConfiguration(const QByteArray& bytes) {
     if (!host.files().replaceFile(path_.toStdU16String(), bytes.toStdString()))
         throw Error(fileFailure(path_, lastErrorText(host)));
     written_ = true;
+    wroteAny_ = true;
 }
 
 // The server runs again on the agreeing line or on its original one: nothing is left to put back.
@@ -785,10 +737,7 @@ void AlignmentWorker::restore() {
         attempt([&] {
             handOver([this] {
                 platform::Host& h = *t_.host;
-                // The copy already holds the original bytes, owner and rights: renaming it back needs no
-                // new space on a full disk.
-                if (!h.files().renameFile(backupPath(path_).toStdU16String(), path_.toStdU16String()) &&
-                    !h.files().replaceFile(path_.toStdU16String(), original_.toStdString()))
+                if (!putOriginalFileBack(h, path_, original_))
                     throw Error(fileFailure(path_, lastErrorText(h)));
                 written_ = false;
             });
@@ -850,8 +799,7 @@ QString AlignmentWorker::outcomeText(const QStringList& problems, bool databaseR
     if (!problems.isEmpty())
         left = QStringLiteral("A configuração original não pôde ser restaurada por completo: %1.")
                    .arg(joinClauses(problems));
-    else if (counts_.stopsRefused > 0 && counts_.compared == 0 && counts_.startsFailed == 0 &&
-             counts_.failure.isEmpty())
+    else if (!wroteAny_)
         left = QStringLiteral("Nenhum fuso horário foi testado e nada foi alterado.");
     else
         left = QStringLiteral("A configuração original foi restaurada.");

@@ -3,6 +3,8 @@
 #include "AlignmentForecast.h"
 #include "FusoHorario.h"
 #include "Host.h"
+#include "ServerQuestions.h"
+#include "ServerRole.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,8 +57,6 @@ extern const QString AvisoRecarga;
 
 /// The pause between two candidates.
 inline constexpr std::uint32_t PausaEntreCandidatos = 2000;
-/// The backup service, stopped while the database is and started again at the end.
-inline const QString ServicoBackup = QStringLiteral("SrvBackupKelo");
 
 /// One alignment run, in its steps: the checks and the forecast while the server runs untouched, the
 /// backup copy and the journal, then the trial loop, which stops the database service, writes one
@@ -111,6 +111,7 @@ private:
     QString path_;
     QByteArray original_; ///< the file as it was before this run's first write
     bool written_ = false;
+    bool wroteAny_ = false; ///< a line was written at some point of the run
     bool journalWritten_ = false;
     ApplyBy applyBy_ = ApplyBy::Restart; ///< how the forecast's candidate is put in force
     QString whyRestarted_;               ///< why a reload could not do it, when it could not
@@ -132,15 +133,6 @@ QString timezoneOverride(const QString& source, const QString& sourceFile, int s
 /// `place` after the preposition "em" or "de", joined with its article as Portuguese writes it ("no
 /// arquivo", "da conexão", "de uma definição").
 QString contracted(const QString& preposition, const QString& place);
-
-/// Asks the server, on the program's connection, to re-read its configuration files; raises what the
-/// statement raises (a connection lost, or an account without the right).
-void reloadServerConfiguration();
-
-/// The machine's and the database's clocks agree to the minute: the database's "HH:NN" equals the
-/// machine's read just before or just after it, so a minute boundary between the readings does not
-/// count as a difference. Raises what reading the database clock raises.
-bool clocksAgree(platform::Host& host);
 
 /// Ends the program with the exit code (the message loop ends, then the process); tests replace it.
 void endProcess(int code);

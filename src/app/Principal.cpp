@@ -1,6 +1,6 @@
 #include "Principal.h"
 
-#include "AlignmentJournal.h"
+#include "AlignmentRepair.h"
 #include "AlignmentWorker.h"
 #include "ButtonKelo.h"
 #include "Connection.h"
@@ -247,18 +247,43 @@ void TFPrincipal::closeEvent(QCloseEvent* event) {
 }
 
 void TFPrincipal::FormCreate(QObject*) {
-    // An alignment ended from outside left the server stopped or on a trial line: it is put back first,
-    // while the database may still be down.
-    repairInterruptedRun(fHost, [] {
-        try {
-            services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
-                                      QStringLiteral("postgres"), QString(), false);
-            reloadServerConfiguration();
-            return true;
-        } catch (const std::exception&) {
-            return false; // said by the repair; the journal stays for the next start
-        }
-    });
+    // An alignment ended from outside may have left the server stopped or on a trial line. The window
+    // shows first, with the repair's progress in it, and the rest of its start follows the repair, while
+    // the database may still be down until then.
+    if (interruptedRunLeft(fHost)) {
+        btAjustaHorario->setEnabled(false);
+        lbHorarioMicro->setText(
+            QStringLiteral("Verificando um ajuste do fuso horário interrompido... Aguarde"));
+        QTimer::singleShot(0, this, [this] {
+            try {
+                repairInterruptedRun(
+                    fHost,
+                    [] {
+                        try {
+                            services::connectDatabase(QString(), QStringLiteral("control"),
+                                                      QStringLiteral("127.0.0.1"), 5432,
+                                                      QStringLiteral("postgres"), QString(), false);
+                            return true;
+                        } catch (const std::exception&) {
+                            return false; // said by the repair; the journal stays for the next start
+                        }
+                    },
+                    [this](const QString& text) {
+                        lbHorarioMicro->setText(text);
+                        lbHorarioMicro->repaint();
+                    });
+                btAjustaHorario->setEnabled(true);
+                createFromDatabase();
+            } catch (const std::exception& error) {
+                reportGeneralError(error);
+            }
+        });
+        return;
+    }
+    createFromDatabase();
+}
+
+void TFPrincipal::createFromDatabase() {
     // 1. The database connection: config.ini beside the program, these values only as its defaults.
     services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
                               QStringLiteral("postgres"), QString(), false);

@@ -70,6 +70,8 @@ protected:
 
 private:
     void buildControls();
+    /// The window's start from the database on: connection, role, time, catalogue.
+    void createFromDatabase();
     void installKeyPreview();
     void applyWorkstationLayout();
     void fitOuterHeight();

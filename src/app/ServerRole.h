@@ -17,6 +17,8 @@ struct ServerRole {
 /// The database's Windows services: version 9.0 and every later one.
 inline const QString ServicoPGSQL90 = QStringLiteral("pgsql-9.0");
 inline const QString ServicoPGSQL96 = QStringLiteral("pgsql-9.6");
+/// The backup service, stopped while the database is and started again after it.
+inline const QString ServicoBackup = QStringLiteral("SrvBackupKelo");
 
 /// The Windows service of a server whose version text is `version`: "pgsql-9.0" for exactly "90",
 /// "pgsql-9.6" for any other text.

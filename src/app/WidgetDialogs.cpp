@@ -39,6 +39,12 @@ void WidgetDialogs::showMessage(const QString& caption, const QString& text, Mes
     box.exec();
 }
 
+bool WidgetDialogs::ask(const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void WidgetDialogs::bringToFront() {
     // No active window means the program is not the active application: its main window must be brought
     // up explicitly, or the message that follows opens behind the other programs' windows.

@@ -8,6 +8,7 @@ namespace relogio::app {
 class WidgetDialogs : public Dialogs {
 public:
     void showMessage(const QString& caption, const QString& text, MessageIcon icon) override;
+    bool ask(const QString& caption, const QString& text) override;
     void bringToFront() override;
 };
 

@@ -13,6 +13,12 @@ public:
     virtual ~Dialogs() = default;
     /// Shows a message box with one OK button and returns when it is closed.
     virtual void showMessage(const QString& caption, const QString& text, MessageIcon icon) = 0;
+    /// Asks a question with Yes and No, No the default; true for Yes. Where no person can answer (the
+    /// fallback), the answer is No: nothing is undone unasked.
+    virtual bool ask(const QString& caption, const QString& text) {
+        showMessage(caption, text, MessageIcon::Question);
+        return false;
+    }
     /// Brings the application and its active window to the front; raises Error when that fails.
     virtual void bringToFront() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace relogio::platform {
@@ -42,6 +43,10 @@ public:
     /// Whether a process of that identifier is running now; an identifier the system does not know, or
     /// a process that has ended, gives false.
     virtual bool processRunning(std::uint32_t id) = 0;
+    /// When the running process of that identifier started, in the system's own units (comparable only
+    /// with another answer of this call on the same machine), so that an identifier the system has given
+    /// to a later process is told apart; nothing when it is not running or cannot be asked.
+    virtual std::optional<std::uint64_t> processStartTime(std::uint32_t id) = 0;
 };
 
 } // namespace relogio::platform

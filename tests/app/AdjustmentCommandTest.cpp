@@ -43,6 +43,9 @@ public:
     }
     std::uint32_t currentProcessId() override { return base_.processes().currentProcessId(); }
     bool processRunning(std::uint32_t id) override { return base_.processes().processRunning(id); }
+    std::optional<std::uint64_t> processStartTime(std::uint32_t id) override {
+        return base_.processes().processStartTime(id);
+    }
     QStringList paths;
     QList<QByteArray> scripts;
     std::optional<std::uint32_t> creationError; ///< what every creation fails with, if anything

@@ -3,6 +3,7 @@
 // clock as a real server reads its machine's. The cluster is laid out as on a server: the program in
 // <root>/Control, the configuration in <root>/PostgreSQL/data/postgresql.conf.
 #include "AlignmentJournal.h"
+#include "AlignmentRepair.h"
 #include "AlignmentWorker.h"
 #include "Connection.h"
 #include "KeloComboBox.h"
@@ -287,6 +288,46 @@ protected:
         outcome.databaseLabelShown = !database->isHidden();
         dialogs_.timer = nullptr;
         return outcome;
+    }
+
+    /// The start-up repair, as the window runs it: the program's connection opened when it asks.
+    void repair() {
+        if (!host_)
+            makeHost();
+        services::setHost(host_.get());
+        repairInterruptedRun(*host_, [] {
+            try {
+                services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"),
+                                          5432, QStringLiteral("postgres"), QString(), false);
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        });
+    }
+
+    /// A journal as a run of this program on this computer leaves it, with the copy of the original.
+    void leaveJournal(std::uint32_t process = 4194305, std::uint64_t started = 0,
+                      const QString& service = QStringLiteral("pgsql-9.6"),
+                      const QString& computer = QString()) {
+        AlignmentJournal left{
+            service, computer, QStringLiteral("timezone = 'Etc/UTC'"), QStringLiteral("2026-12-17T05:00:00Z"),
+            process, started};
+        std::ofstream(journal(), std::ios::binary) << left.text().toStdString();
+        fs::copy_file(config(), backup(), fs::copy_options::overwrite_existing);
+        // As the run's copy, the server's account's.
+        ASSERT_EQ(::chown(backup().c_str(), uid_, gid_), 0);
+    }
+
+    /// The file as the run writes a candidate's line, and the server made to read it.
+    void writeTrialLine(const std::string& line) {
+        std::string bytes;
+        const std::string trial = line + original_.substr(original_.find('\n'));
+        for (char c : trial)
+            bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        { std::ofstream(config(), std::ios::binary | std::ios::trunc) << bytes; }
+        ASSERT_EQ(shell(pgCtl() + " reload >/dev/null"), 0);
+        QThread::msleep(500);
     }
 
     void expectLeftRunningOnTheOriginal(
@@ -830,6 +871,8 @@ enum class Moment { DatabaseStopped, LineWritten, Started, WrittenBeforeTheReloa
 struct KillCase {
     const char* name;
     Moment moment;
+    /// The run had already made the clocks agree (the server started on the line): finished, not undone.
+    bool agreed = false;
     friend void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -896,36 +939,38 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
 
     makeHost();
     services::setHost(host_.get());
-    // As the window's start does: the program's connection, for a reload.
-    repairInterruptedRun(*host_, [] {
-        services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
-                                  QStringLiteral("postgres"), QString(), false);
-        reloadServerConfiguration();
-        return true;
-    });
+    repair();
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("foi interrompido")))
         << dialogs_.messages[0].text.toStdString();
     EXPECT_TRUE(databaseAnswers());
-    EXPECT_EQ(readBack(config()), original_) << "the original file, byte for byte";
     EXPECT_FALSE(fs::exists(journal()));
     EXPECT_FALSE(fs::exists(backup()));
     EXPECT_EQ(backupState(), "RUNNING\n");
-    services::connectDatabase(QString(), QStringLiteral("control"), QStringLiteral("127.0.0.1"), 5432,
-                              QStringLiteral("postgres"), QString(), false);
+    connectProgram();
+    if (GetParam().agreed) {
+        EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'")) << "the agreeing line is kept";
+        EXPECT_EQ(serverTimezone(), QStringLiteral("03:00"));
+        EXPECT_TRUE(clocksAgree(*host_));
+        EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("o ajuste foi concluído")))
+            << dialogs_.messages[0].text.toStdString();
+        return;
+    }
+    EXPECT_EQ(readBack(config()), original_) << "the original file, byte for byte";
     EXPECT_EQ(serverTimezone(), QStringLiteral("Etc/UTC")) << "the server runs on its original line";
     if (reloads) {
-        EXPECT_EQ(databaseStops() + databaseStarts(), 0) << "put back by a reload";
+        // Killed before the reload: the server never left its original line, and is not restarted.
+        EXPECT_EQ(databaseStops() + databaseStarts(), 0);
         EXPECT_EQ(postmasterPid(), pid);
-        EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("recarregada")))
+        EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("já estava com ela")))
             << dialogs_.messages[0].text.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, AlignmentKilled,
                          ::testing::Values(KillCase{"AfterTheDatabaseStopped", Moment::DatabaseStopped},
-                                           KillCase{"AfterTheLineWasWritten", Moment::LineWritten},
-                                           KillCase{"AfterTheStart", Moment::Started},
+                                           KillCase{"AfterTheLineWasWritten", Moment::LineWritten, true},
+                                           KillCase{"AfterTheStart", Moment::Started, true},
                                            KillCase{"AfterTheWriteBeforeTheReload",
                                                     Moment::WrittenBeforeTheReload}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -966,13 +1011,9 @@ TEST_F(Alignment, StartsThatAlwaysFailSayTheDatabaseIsStopped) {
 }
 
 TEST_F(Alignment, AJournalWhoseServerIsFineIsClearedWithoutARestart) {
-    AlignmentJournal left{service_, QString(), QStringLiteral("timezone = 'Etc/UTC'"),
-                          QStringLiteral("2026-12-17T05:00:00Z"), 4194305};
-    std::ofstream(journal(), std::ios::binary) << left.text().toStdString();
-    fs::copy_file(config(), backup());
+    leaveJournal();
     const std::string pid = postmasterPid();
-    makeHost();
-    repairInterruptedRun(*host_);
+    repair();
     EXPECT_EQ(databaseStops(), 0);
     EXPECT_EQ(postmasterPid(), pid);
     EXPECT_FALSE(fs::exists(journal()));
@@ -983,11 +1024,10 @@ TEST_F(Alignment, AJournalWhoseServerIsFineIsClearedWithoutARestart) {
 }
 
 TEST_F(Alignment, AJournalOfARunStillInHandIsLeftAlone) {
-    AlignmentJournal left{service_, QString(), QStringLiteral("timezone = 'Etc/UTC'"),
-                          QStringLiteral("2026-12-17T05:00:00Z"), static_cast<std::uint32_t>(::getppid())};
-    std::ofstream(journal(), std::ios::binary) << left.text().toStdString();
     makeHost();
-    repairInterruptedRun(*host_);
+    const auto parent = static_cast<std::uint32_t>(::getppid());
+    leaveJournal(parent, host_->processes().processStartTime(parent).value_or(0));
+    repair();
     EXPECT_TRUE(fs::exists(journal()));
     EXPECT_TRUE(dialogs_.messages.empty());
     const Outcome outcome = align();
@@ -995,6 +1035,146 @@ TEST_F(Alignment, AJournalOfARunStillInHandIsLeftAlone) {
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("não terminado")));
     EXPECT_TRUE(outcome.buttonEnabled);
+}
+
+enum class Left { EditedSince, EditedSinceRestored, OtherComputer, OtherService, ReusedProcess, StopHangs };
+
+struct RepairCase {
+    const char* name;
+    Left left;
+    const char* says; ///< in the one box; empty: no box
+    bool journalStays = false;
+    friend void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AlignmentRepair : public Alignment, public ::testing::WithParamInterface<RepairCase> {};
+
+// What a journal left beside the file finds at the next start, read from outside: the file, its owner
+// and mode, the server's zone, the services and the journal.
+TEST_P(AlignmentRepair, LeavesAGoodStateAndAsksBeforeUndoingAnythingElse) {
+    writeClock(240); // Manaus: the run's '03:00' does not agree
+    makeHost();
+    std::string expected = original_;
+    QString zone = QStringLiteral("Etc/UTC");
+    switch (GetParam().left) {
+    case Left::EditedSince:
+    case Left::EditedSinceRestored: {
+        leaveJournal();
+        // An administrator's hand fix of the line and an unrelated line added since.
+        std::string edited =
+            "timezone = 'America/Manaus'\n" + original_.substr(original_.find('\n') + 1) + "work_mem = 8MB\n";
+        { std::ofstream(config(), std::ios::binary | std::ios::trunc) << edited; }
+        ASSERT_EQ(shell(pgCtl() + " reload >/dev/null"), 0);
+        QThread::msleep(500);
+        dialogs_.answer = GetParam().left == Left::EditedSinceRestored;
+        if (!dialogs_.answer) {
+            expected = edited;
+            zone = QStringLiteral("America/Manaus");
+        }
+        break;
+    }
+    case Left::OtherComputer:
+        leaveJournal(4194305, 0, QStringLiteral("pgsql-9.6"), QStringLiteral("SERVIDOR"));
+        writeTrialLine("timezone = '03:00'");
+        break;
+    case Left::OtherService: {
+        // The journal lies in the data folder, which the database's account may write.
+        std::ofstream(root_ / "host" / "services.ini", std::ios::app)
+            << "\n[Outro]\nstart=touch " << (root_ / "outro-started").string()
+            << "\nstop=true\nstate=echo STOPPED\n";
+        leaveJournal(4194305, 0, QStringLiteral("Outro"));
+        break;
+    }
+    case Left::ReusedProcess: {
+        // The identifier is a live process's, but not the run's: that started at another moment.
+        const auto parent = static_cast<std::uint32_t>(::getppid());
+        leaveJournal(parent, host_->processes().processStartTime(parent).value_or(0) + 1);
+        writeTrialLine("timezone = '03:00'");
+        break;
+    }
+    case Left::StopHangs:
+        writeServices("pgsql-9.6", "", "sleep 3600");
+        leaveJournal();
+        writeTrialLine("timezone = '03:00'");
+        break;
+    }
+    const std::string trial = readBack(config());
+    const std::string pid = postmasterPid();
+    repair();
+    if (*GetParam().says == '\0') {
+        EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
+    } else {
+        ASSERT_FALSE(dialogs_.messages.empty());
+        EXPECT_TRUE(dialogs_.messages.back().text.contains(QString::fromUtf8(GetParam().says)))
+            << dialogs_.messages.back().text.toStdString();
+    }
+    EXPECT_EQ(fs::exists(journal()), GetParam().journalStays);
+    EXPECT_TRUE(databaseAnswers());
+    EXPECT_EQ(postmasterPid(), pid) << "the server was not restarted";
+    connectProgram();
+    switch (GetParam().left) {
+    case Left::EditedSince:
+        EXPECT_EQ(dialogs_.messages.size(), 1u);
+        EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Question) << "asked";
+        EXPECT_EQ(readBack(config()), expected) << "the administrator's file is kept";
+        EXPECT_TRUE(fs::exists(backup())) << "the copy of the original stays for whoever wants it";
+        EXPECT_EQ(serverTimezone(), zone);
+        break;
+    case Left::EditedSinceRestored:
+        EXPECT_EQ(readBack(config()), expected);
+        EXPECT_EQ(serverTimezone(), zone);
+        break;
+    case Left::OtherComputer:
+    case Left::OtherService:
+        EXPECT_EQ(readBack(config()), GetParam().left == Left::OtherService ? original_ : trial)
+            << "nothing touched";
+        EXPECT_FALSE(fs::exists(root_ / "outro-started")) << "the journal's service is never started";
+        break;
+    case Left::ReusedProcess:
+    case Left::StopHangs:
+        EXPECT_EQ(readBack(config()), original_);
+        EXPECT_EQ(serverTimezone(), QStringLiteral("Etc/UTC")) << "as the server itself reports it";
+        break;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(config().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, uid_) << "the file keeps its owner";
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "and its mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, AlignmentRepair,
+    ::testing::Values(RepairCase{"EditedSinceIsKeptWhenTheAnswerIsNo", Left::EditedSince,
+                                 "Deseja substituí-lo"},
+                      RepairCase{"EditedSinceIsRestoredWhenTheAnswerIsYes", Left::EditedSinceRestored,
+                                 "restaurada e recarregada"},
+                      RepairCase{"OfAnotherComputer", Left::OtherComputer, "", true},
+                      RepairCase{"NamingAnotherService", Left::OtherService,
+                                 "\"Outro\", que este programa não "
+                                 "ajusta",
+                                 true},
+                      RepairCase{"OfAReusedProcessId", Left::ReusedProcess, "restaurada e recarregada"},
+                      RepairCase{"WhoseStopWouldHang", Left::StopHangs, "restaurada e recarregada"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An administrator's umask of 077: the copy, renamed back over the file when the run ends without
+// agreement, still belongs to the server's account, which starts on it.
+TEST_F(Alignment, UnderAUmaskOf077TheRestoredFileKeepsItsOwnerAndTheServerStartsOnIt) {
+    reload_ = false;
+    writeStartScript("-c timezone=UTC");
+    const mode_t before = ::umask(077);
+    const Outcome outcome = align();
+    ::umask(before);
+    expectLeftRunningOnTheOriginal(outcome);
+    struct stat info {};
+    ASSERT_EQ(::stat(config().c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, uid_);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(shell(pgCtl() + " -m fast -w restart -o '-c listen_addresses=127.0.0.1 -p " +
+                    std::to_string(port_) + " -k " + root_.string() + "' -l " +
+                    (root_ / "server.log").string() + " >/dev/null"),
+              0)
+        << "the server reads its file again";
 }
 
 } // namespace

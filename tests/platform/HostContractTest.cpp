@@ -206,6 +206,17 @@ TEST_F(HostContract, SameFileGoesByIdentityNotSpelling) {
     EXPECT_EQ(files.sameFile(file.u16string(), (scratch() / "missing.conf").u16string()), std::nullopt);
 }
 
+// A process's start tells it apart from a later one given the same identifier.
+TEST_F(HostContract, ProcessStartTimeIsTheSameForOneProcessAndNoneForAnUnknownOne) {
+    auto& processes = host().processes();
+    const std::uint32_t self = processes.currentProcessId();
+    const auto started = processes.processStartTime(self);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(processes.processStartTime(self), started);
+    EXPECT_EQ(processes.processStartTime(0), std::nullopt);
+    EXPECT_EQ(processes.processStartTime(0xFFFFFFF0u), std::nullopt);
+}
+
 TEST_F(HostContract, ShortPathOfAnExistingPathNamesTheSameFile) {
     const auto file = scratch() / "a file with a long name.txt";
     writeFile(file, "x");

@@ -23,6 +23,11 @@ public:
     void showMessage(const QString& caption, const QString& text, MessageIcon icon) override {
         messages.push_back({caption, text, icon});
     }
+    /// Recorded with the Question icon; answered with `answer`.
+    bool ask(const QString& caption, const QString& text) override {
+        messages.push_back({caption, text, MessageIcon::Question});
+        return answer;
+    }
     void bringToFront() override {
         ++broughtToFront;
         if (!failBringToFront.isEmpty())
@@ -30,6 +35,7 @@ public:
     }
 
     std::vector<Message> messages;
+    bool answer = false; ///< what ask() answers
     int broughtToFront = 0;
     QString failBringToFront; ///< when set, bringToFront raises this message
 };

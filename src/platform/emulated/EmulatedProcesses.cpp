@@ -9,9 +9,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <fstream>
 #include <limits>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 
@@ -138,6 +140,24 @@ public:
         if (id == 0 || id > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max()))
             return false;
         return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+    }
+
+    std::optional<std::uint64_t> processStartTime(std::uint32_t id) override {
+        // /proc/<id>/stat: the 22nd field, the start in clock ticks after boot; the command's name (the
+        // 2nd, in parentheses) may hold blanks and parentheses, so the fields are counted after its end.
+        std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            return std::nullopt;
+        const std::size_t end = line.rfind(')');
+        if (end == std::string::npos)
+            return std::nullopt;
+        std::istringstream fields(line.substr(end + 1));
+        std::string field;
+        for (int number = 3; fields >> field; ++number)
+            if (number == 22)
+                return std::stoull(field);
+        return std::nullopt;
     }
 
 private:

@@ -64,6 +64,18 @@ public:
         UniqueKernelHandle process(raw);
         return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
     }
+
+    std::optional<std::uint64_t> processStartTime(std::uint32_t id) override {
+        HANDLE raw = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        if (!raw)
+            return std::nullopt;
+        UniqueKernelHandle process(raw);
+        FILETIME created{}, exited{}, kernel{}, user{};
+        if (WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT ||
+            !GetProcessTimes(process.get(), &created, &exited, &kernel, &user))
+            return std::nullopt;
+        return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    }
 };
 
 } // namespace
