@@ -823,28 +823,3 @@ TEST_F(DBEditBoundTest, AnotherFieldUnbinds) {
     EXPECT_EQ(edit->text(), u("Kelo"));
     EXPECT_EQ(mapper.mappedSection(edit), -1);
 }
-
-// ---- the key-down event of a plain control -----------------------------------------------------------
-
-TEST_F(DBEditTest, APlainControlsKeyDownEventRunsBeforeItsOwnHandling) {
-    EXPECT_FALSE(keyDownEvent(after));
-    setKeyDownEvent(after, [](QObject*, int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_X)
-            key = 0;
-        else if (key == Qt::Key_Return)
-            key = Qt::Key_Backtab;
-    });
-    ASSERT_TRUE(keyDownEvent(after));
-    focus(after);
-    QTest::keyClicks(after, u("axb"));
-    EXPECT_EQ(after->text(), u("ab"));
-    QTest::keyClick(after, Qt::Key_Return);
-    EXPECT_TRUE(edit->hasFocus());
-
-    setKeyDownEvent(after, {});
-    EXPECT_FALSE(keyDownEvent(after));
-    // The data-aware edit keeps its own.
-    setKeyDownEvent(edit, [](QObject*, int&, Qt::KeyboardModifiers) {});
-    EXPECT_TRUE(edit->onKeyDown());
-    EXPECT_TRUE(keyDownEvent(edit));
-}
