@@ -1,5 +1,4 @@
-// The caption: its label beside the control on each side, its owner, its text written every way, its
-// spacing and the names it takes from a fresh control.
+// The caption: its label's side, spacing, owner and names, and its text written every way.
 #include "CaptionLabel.h"
 
 #include "LabelWindowTest.h"

@@ -1,5 +1,4 @@
-// What both labelled controls do alike with their caption: place it on every move, carry it to a new
-// parent, give it their font, visibility and enabled state, and focus themselves by its accelerator.
+// What both labelled controls do alike with their caption: placing, parent, font, state, accelerator.
 #include "CaptionedControl.h"
 
 #include "LabelWindowTest.h"

@@ -1,5 +1,4 @@
-// The masked edit's field settings: the kind and what it brings, decimals, alignment, the parts' names,
-// and the settings written by name.
+// The masked edit's field settings: kind, decimals, alignment, names, and writes by name.
 #include "KeloConfiguracoes.h"
 
 #include "KeloMaskEditBase.h"
