@@ -1,12 +1,14 @@
 // The command of relogio.exe, the Windows program, run end to end under Wine as a user runs it on a
 // database server in Brasília: the time typed, the button clicked, the boxes answered with the
-// keyboard, through real X input (xdotool) on a virtual display. The database is a PostgreSQL 15
-// cluster of the test's own laid out as on a server (the program in <root>/Control, the data in
-// <root>/PostgreSQL/data), and "pgsql-9.6" and "SrvBackupKelo" are real services of the Wine prefix's
-// service control manager (relogio_wine_service.exe of the mingw tree), whose starts and stops this
-// test does on the Linux side with pg_ctl. The outcome is read from outside: the configuration file,
-// the server, the services, the boxes' texts (copied with Ctrl+C, as Windows message boxes allow) and
-// the program's exit code.
+// keyboard, through real X input (xdotool) on a virtual display. The installation is laid out as on a
+// server (the program in <root>/Control, the database in <root>/PostgreSQL). Its database service
+// "pgsql-9.6" is, where it can be, the real thing: the official PostgreSQL 15 for Windows, its cluster
+// made by initdb.exe in the test's prefix and registered with the service control manager by
+// pg_ctl.exe, as an installer does. What a real server cannot be made to do (refuse a stop) is done by
+// relogio_wine_service.exe of the mingw tree, a service of the prefix whose starts and stops this test
+// does on the Linux side with pg_ctl on a Linux cluster; "SrvBackupKelo" is always one of those. The
+// outcome is read from outside: the configuration file, the server, the services, the boxes' texts
+// (copied with Ctrl+C, as Windows message boxes allow) and the program's exit code.
 //
 // Wine takes the machine's zone from the TZ of its server. It refuses to install a zone and to set the
 // clock; a refused call is ignored by the command, so the database must come to agree with the machine's
@@ -30,17 +32,22 @@
 #include <QThread>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
-#include <sys/stat.h>
+#include <signal.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -80,17 +87,61 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-/// The file as the program writes it back: `from` line replaced by `to`, every line ended by CR LF.
+/// The file as the program writes it back: `from` line replaced by `to`, every line ended by CR LF
+/// (whether it was ended by LF, as initdb writes it on Linux, or by CR LF, as initdb.exe does).
 QByteArray rewritten(const QByteArray& original, const QByteArray& from, const QByteArray& to) {
     QList<QByteArray> lines = original.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    for (QByteArray& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
     for (QByteArray& line : lines)
         if (line == from) {
             line = to;
             break;
         }
     return lines.join("\r\n") + "\r\n";
+}
+
+/// What Unix keeps of a file's rights, and the extended attributes Wine keeps a security descriptor in:
+/// "uid 0 mode 0644 user.wine.sd=<hex>".
+std::string rightsOf(const QString& file) {
+    struct stat st {};
+    if (::stat(file.toUtf8().constData(), &st) != 0)
+        return "missing";
+    std::ostringstream out;
+    out << "uid " << st.st_uid << " mode 0" << std::oct << (st.st_mode & 07777) << std::dec;
+    char names[4096];
+    const ssize_t length = ::listxattr(file.toUtf8().constData(), names, sizeof names);
+    if (length <= 0)
+        out << ", no extended attributes";
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t size = ::getxattr(file.toUtf8().constData(), names + at, value, sizeof value);
+        out << ", " << names + at << '='
+            << QByteArray(value, static_cast<int>(std::max<ssize_t>(size, 0))).toHex().toStdString();
+    }
+    return out.str();
+}
+
+/// Every process under `root`, children before their parent.
+std::vector<pid_t> processTree(pid_t root) {
+    std::vector<pid_t> tree;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        // The parent is the second field after the command's name, which may hold spaces and brackets.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == root)
+            for (const pid_t below : processTree(pid))
+                tree.push_back(below);
+    }
+    tree.push_back(root);
+    return tree;
 }
 
 class WineCommand : public ::testing::Test {
@@ -108,26 +159,14 @@ protected:
             ASSERT_TRUE(QFile::exists(QString::fromUtf8(path)))
                 << path << " is not built: scripts/test builds it (build-windows --tests, mingw preset)";
         ASSERT_TRUE(root.isValid());
-        // The cluster runs as postgres, which must reach its folder.
+        // The Linux cluster runs as postgres, which must reach its folder.
         QFile::setPermissions(root.path(), QFile::permissions(root.path()) | QFile::ExeOther | QFile::ReadOther);
         for (const char* folder : {"Control", "PostgreSQL", "requests", "socket"})
             ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromUtf8(folder)));
-        ASSERT_EQ(::chown(path("PostgreSQL").toUtf8().constData(), postgres->pw_uid, postgres->pw_gid), 0);
-        ASSERT_EQ(::chown(path("socket").toUtf8().constData(), postgres->pw_uid, postgres->pw_gid), 0);
         ASSERT_TRUE(QFile::copy(QStringLiteral(RELOGIO_WINDOWS_PROGRAM), path("Control/relogio.exe")));
         port = relogio::testing::freeLoopbackPort();
-
-        // A cluster made on a machine whose clock is UTC: the file says 'Etc/UTC', three hours off the
-        // Brasília machine's clock.
         write("pwfile", Password.toUtf8() + '\n');
         QFile::setPermissions(path("pwfile"), QFile::ReadOwner | QFile::ReadOther);
-        ASSERT_EQ(shell(QStringLiteral("TZ=Etc/UTC runuser -u postgres -- %1/initdb -D %2 -U postgres "
-                                       "--auth=scram-sha-256 --pwfile=%3 -E UTF8 --locale=C.UTF-8 >%4 2>&1")
-                            .arg(PgBin, data(), path("pwfile"), path("initdb.log"))),
-                  0)
-            << "initdb failed: " << readAll(path("initdb.log")).toStdString();
-        original = readAll(configFile());
-        ASSERT_TRUE(original.contains("\ntimezone = 'Etc/UTC'\n"));
 
         write("Control/senha.pgpass", QStringLiteral("127.0.0.1:%1:*:postgres:%2\r\n").arg(port).arg(Password).toUtf8());
         write("Control/config.ini", QStringLiteral("[Comunicacao]\r\nHost=127.0.0.1\r\nPorta=%1\r\nNomeBase=postgres\r\n"
@@ -163,7 +202,8 @@ protected:
         stopServing = true;
         if (linuxSide.joinable())
             linuxSide.join();
-        if (QFile::exists(data() + QStringLiteral("/postmaster.pid")))
+        // The Windows server ended with the prefix; its postmaster.pid names a Windows process.
+        if (linuxServer && QFile::exists(data() + QStringLiteral("/postmaster.pid")))
             shell(QStringLiteral("runuser -u postgres -- %1/pg_ctl -D %2 -m fast -w stop >/dev/null 2>&1")
                       .arg(PgBin, data()));
     }
@@ -183,12 +223,24 @@ protected:
     /// Runs a program with the prefix's environment to its end; its standard output, or nothing when it
     /// failed.
     std::optional<QString> run(const QString& program, const QStringList& arguments) {
+        return runIn(wineEnv, program, arguments);
+    }
+
+    /// The same in another environment; the program's output and errors go to `log` when it fails.
+    static std::optional<QString> runIn(const QProcessEnvironment& env, const QString& program,
+                                        const QStringList& arguments, QString* log = nullptr) {
         QProcess p;
-        p.setProcessEnvironment(wineEnv);
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(log ? QProcess::MergedChannels : QProcess::SeparateChannels);
         p.start(program, arguments);
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        const bool ended = p.waitForFinished(240000);
+        const QString output = QString::fromLocal8Bit(p.readAllStandardOutput());
+        if (!ended || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            if (log)
+                *log = output;
             return std::nullopt;
-        return QString::fromLocal8Bit(p.readAllStandardOutput());
+        }
+        return output;
     }
 
     std::optional<QString> wine(const QStringList& arguments) {
@@ -217,7 +269,7 @@ protected:
         const passwd* postgres = ::getpwnam("postgres");
         while (!stopServing) {
             struct stat file {};
-            if (postgres && ::stat(configFile().toUtf8().constData(), &file) == 0 &&
+            if (linuxServer && postgres && ::stat(configFile().toUtf8().constData(), &file) == 0 &&
                 file.st_uid != postgres->pw_uid)
                 giveTheFileToTheServer();
             for (const QString& service : {Database, Backup}) {
@@ -261,24 +313,94 @@ protected:
         return journal.join(QString());
     }
 
-    /// Creates both services (the database's refusing to be stopped when asked) and starts them.
-    void installServices(bool databaseRefusesStop) {
-        for (const QString& service : {Database, Backup}) {
-            QString command = QStringLiteral("\"%1\" --service %2 --requests %3")
-                                  .arg(windowsPath(QStringLiteral(RELOGIO_WINE_SERVICE)), service,
-                                       windowsPath(path("requests")));
-            if (service == Database && databaseRefusesStop)
-                command += QStringLiteral(" --refuse-stop");
-            ASSERT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("create"), service, QStringLiteral("binpath="),
-                              command}))
-                << "could not create " << service.toStdString();
-            ASSERT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("start"), service}));
-        }
+    /// The database a PostgreSQL 15 cluster on Linux, made on a machine whose clock is UTC (its file says
+    /// 'Etc/UTC', three hours off the Brasília machine's clock), behind the forwarding service, which
+    /// may refuse every stop.
+    void useLinuxServer(bool refusesStop) {
+        const passwd* postgres = ::getpwnam("postgres");
+        ASSERT_NE(postgres, nullptr) << "needs the postgres user of postgresql-15";
+        ASSERT_EQ(::chown(path("PostgreSQL").toUtf8().constData(), postgres->pw_uid, postgres->pw_gid), 0);
+        ASSERT_EQ(::chown(path("socket").toUtf8().constData(), postgres->pw_uid, postgres->pw_gid), 0);
+        ASSERT_EQ(shell(QStringLiteral("TZ=Etc/UTC runuser -u postgres -- %1/initdb -D %2 -U postgres "
+                                       "--auth=scram-sha-256 --pwfile=%3 -E UTF8 --locale=C.UTF-8 >%4 2>&1")
+                            .arg(PgBin, data(), path("pwfile"), path("initdb.log"))),
+                  0)
+            << "initdb failed: " << readAll(path("initdb.log")).toStdString();
+        original = readAll(configFile());
+        ASSERT_TRUE(original.contains("\ntimezone = 'Etc/UTC'\n"));
+        linuxServer = true;
+        installForwardingService(Database, refusesStop);
+        ASSERT_FALSE(HasFailure());
+        installForwardingService(Backup, false);
+        ASSERT_FALSE(HasFailure());
         for (const QString& service : {Database, Backup})
             ASSERT_TRUE(serviceRunsWithin(service, 60))
                 << service.toStdString() << " did not start; requests done: " << requestsDone().toStdString()
                 << "server log: " << readAll(path("PostgreSQL/server.log")).toStdString();
         ASSERT_TRUE(databaseAnswers());
+    }
+
+    /// The database the official PostgreSQL 15 for Windows, as an installer leaves it: its programs in
+    /// <root>/PostgreSQL/bin (links to the copy scripts/test installs), its cluster made by initdb.exe on
+    /// a machine whose clock is UTC, and the service "pgsql-9.6" registered by pg_ctl.exe and started
+    /// through the service control manager.
+    void useWindowsServer() {
+        const QString installed = qEnvironmentVariable("RELOGIO_TEST_PGWIN");
+        ASSERT_TRUE(!installed.isEmpty() && QFile::exists(installed + QStringLiteral("/bin/postgres.exe")))
+            << "RELOGIO_TEST_PGWIN names no PostgreSQL for Windows: scripts/test installs it "
+               "(relogio_pgwin_install, scripts/lib/pg-cluster.sh) and names its folder";
+        for (const char* folder : {"bin", "lib", "share"})
+            ASSERT_TRUE(QFile::link(installed + u'/' + QString::fromUtf8(folder),
+                                    path("PostgreSQL/") + QString::fromUtf8(folder)));
+        // initdb.exe takes its zone from TZ when it names one it knows, before asking Windows.
+        QProcessEnvironment utc = wineEnv;
+        utc.insert(QStringLiteral("TZ"), QStringLiteral("Etc/UTC"));
+        QString log;
+        QElapsedTimer took;
+        took.start();
+        ASSERT_TRUE(
+            runIn(utc, QStringLiteral(RELOGIO_WINE_RUN),
+                  {windowsPath(path("PostgreSQL/bin/initdb.exe")), QStringLiteral("-D"), windowsPath(data()),
+                   QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-A"),
+                   QStringLiteral("scram-sha-256"), QStringLiteral("--pwfile=") + windowsPath(path("pwfile")),
+                   QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-locale")},
+                  &log))
+            << "initdb.exe failed: " << log.toStdString();
+        std::cout << "initdb.exe: " << took.elapsed() << " ms\n";
+        original = readAll(configFile());
+        ASSERT_TRUE(original.contains("\r\ntimezone = 'Etc/UTC'\r\n"))
+            << "initdb.exe wrote another zone or line end";
+        std::cout << "postgresql.conf as initdb.exe left it: " << rightsOf(configFile()) << '\n';
+        ASSERT_TRUE(wine({windowsPath(path("PostgreSQL/bin/pg_ctl.exe")), QStringLiteral("register"),
+                          QStringLiteral("-N"), Database, QStringLiteral("-D"), windowsPath(data()),
+                          QStringLiteral("-o"), QStringLiteral("-p %1").arg(port), QStringLiteral("-w")}))
+            << "pg_ctl.exe register failed";
+        installForwardingService(Backup, false);
+        ASSERT_FALSE(HasFailure());
+        took.restart();
+        ASSERT_TRUE(wine({QStringLiteral("net"), QStringLiteral("start"), Database}))
+            << "net start " << Database.toStdString();
+        const qint64 netStart = took.elapsed();
+        ASSERT_TRUE(serviceRunsWithin(Database, 120)) << Database.toStdString() << " did not start";
+        const qint64 running = took.elapsed();
+        ASSERT_TRUE(databaseAnswers());
+        std::cout << "net start " << Database.toStdString() << ": returned after " << netStart
+                  << " ms, RUNNING after " << running << " ms, the server answered after " << took.elapsed()
+                  << " ms\n";
+        ASSERT_TRUE(serviceRunsWithin(Backup, 60));
+    }
+
+    /// Creates a service of the forwarding program (refusing every stop when asked) and starts it.
+    void installForwardingService(const QString& service, bool refusesStop) {
+        QString command = QStringLiteral("\"%1\" --service %2 --requests %3")
+                              .arg(windowsPath(QStringLiteral(RELOGIO_WINE_SERVICE)), service,
+                                   windowsPath(path("requests")));
+        if (refusesStop)
+            command += QStringLiteral(" --refuse-stop");
+        ASSERT_TRUE(wine(
+            {QStringLiteral("sc"), QStringLiteral("create"), service, QStringLiteral("binpath="), command}))
+            << "could not create " << service.toStdString();
+        ASSERT_TRUE(wine({QStringLiteral("sc"), QStringLiteral("start"), service}));
     }
 
     bool serviceRunsWithin(const QString& service, int seconds) {
@@ -312,7 +434,7 @@ protected:
     }
 
     bool databaseAnswers() {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 120; ++i) {
             if (ask("select 1"))
                 return true;
             QThread::msleep(250);
@@ -326,8 +448,23 @@ protected:
         return wine({QStringLiteral(RELOGIO_WINE_SERVICE), QStringLiteral("--zone")}).value_or(QString());
     }
 
+    /// The service's state as the service control manager tells it ("RUNNING", "STOPPED", "START_PENDING"…).
+    QString serviceState(const QString& service) {
+        const auto queried = wine({QStringLiteral("sc"), QStringLiteral("query"), service});
+        static const QRegularExpression state(QStringLiteral("STATE\\s*:\\s*\\d+\\s+(\\w+)"));
+        const auto match = state.match(queried.value_or(QString()));
+        return match.hasMatch() ? match.captured(1) : QStringLiteral("unknown");
+    }
+
     /// Starts relogio.exe and waits until its window shows both clocks; answers the window's title.
     QString startProgram() {
+        const QString computer = launchProgram();
+        EXPECT_TRUE(relogio::testing::bothClocksTick(wineEnv, computer, path("before.png"), 120));
+        return computer;
+    }
+
+    /// Starts relogio.exe; answers the title its window will have, the computer's name.
+    QString launchProgram() {
         const auto echoed = wine({QStringLiteral("cmd"), QStringLiteral("/c"), QStringLiteral("echo %COMPUTERNAME%")});
         EXPECT_TRUE(echoed);
         const QString computer = echoed ? echoed->trimmed() : QString();
@@ -340,7 +477,6 @@ protected:
         window.setWorkingDirectory(path("Control"));
         window.start(QStringLiteral(RELOGIO_WINE_RUN), {path("Control/relogio.exe")});
         EXPECT_TRUE(window.waitForStarted(10000));
-        EXPECT_TRUE(relogio::testing::bothClocksTick(wineEnv, computer, path("before.png"), 120));
         return computer;
     }
 
@@ -406,6 +542,7 @@ protected:
     std::thread linuxSide;
     std::atomic<bool> stopServing{false};
     std::atomic<bool> backupRunning{false};
+    std::atomic<bool> linuxServer{false};
     std::mutex journalMutex;
     QStringList journal;
     QProcessEnvironment wineEnv = QProcessEnvironment::systemEnvironment();
@@ -415,11 +552,22 @@ protected:
 };
 
 TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
-    installServices(false);
+    useWindowsServer();
     ASSERT_FALSE(HasFailure());
     const QString zone = zoneAndRefusals();
     std::cout << "Wine's machine:\n" << zone.toStdString();
     ASSERT_TRUE(zone.contains(QStringLiteral("zone: bias 180,"))) << "not a Brasília machine";
+    // Where the server says its file is, and how it read it, against the path the program derives
+    // (Control's folder beside PostgreSQL\data).
+    std::cout << "config_file: " << ask("select current_setting('config_file')").value_or("?").toStdString()
+              << "; the program's: " << windowsPath(configFile()).toStdString() << '\n';
+    std::cout
+        << "pg_file_settings for timezone: "
+        << ask("select string_agg(concat_ws(' ', sourcefile, sourceline, setting, applied, error), '; ') "
+               "from pg_file_settings where name = 'timezone'")
+               .value_or("?")
+               .toStdString()
+        << '\n';
     const QString computer = startProgram();
     ASSERT_FALSE(HasFailure());
     // The server runs once the program shows both clocks. Its start as a moment, not in a zone that the
@@ -442,7 +590,6 @@ TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
             window.waitForFinished(500);
         }
     }
-    std::cout << "service requests done on the Linux side:\n" << requestsDone().toStdString();
     ASSERT_EQ(window.state(), QProcess::NotRunning) << "the program did not end";
     const QString errors = QString::fromLocal8Bit(window.readAllStandardError());
     const QStringList clockRefusals =
@@ -457,28 +604,43 @@ TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
     EXPECT_EQ(boxes.first(), ReloadWarning);
     EXPECT_EQ(boxes.last(), Success);
     // The line put in force by a reload: the server never stopped.
-    EXPECT_FALSE(requestsDone().contains(Database + QStringLiteral(" stop")));
     EXPECT_EQ(ask(started), postmaster);
 
     EXPECT_EQ(readAll(configFile()), rewritten(original, "timezone = 'Etc/UTC'", "timezone = '03:00'"));
-    EXPECT_TRUE(serviceRunsWithin(Database, 5));
-    EXPECT_TRUE(serviceRunsWithin(Backup, 5));
+    std::cout << "postgresql.conf after the rewrite: " << rightsOf(configFile()) << '\n';
+    std::cout
+        << "pg_file_settings for timezone after the reload: "
+        << ask("select string_agg(concat_ws(' ', sourcefile, sourceline, setting, applied, error), '; ') "
+               "from pg_file_settings where name = 'timezone'")
+               .value_or("?")
+               .toStdString()
+        << '\n';
+    EXPECT_EQ(ask("show timezone"), QStringLiteral("03:00"));
+    EXPECT_EQ(serviceState(Database), QStringLiteral("RUNNING"));
+    EXPECT_EQ(serviceState(Backup), QStringLiteral("RUNNING"));
     EXPECT_TRUE(backupRunning);
-    // The database's clock is the Brasília machine's.
-    const QString brasilia = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("America/Sao_Paulo")).toString("HH:mm");
+    EXPECT_FALSE(QFile::exists(configFile() + QStringLiteral(".relogio.run")));
+    EXPECT_FALSE(QFile::exists(configFile() + QStringLiteral(".relogio.bak")));
+    // The database's clock is the Brasília machine's (read between two readings of it, for a minute
+    // that turns meanwhile).
+    const auto brasilia = [] {
+        return QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("America/Sao_Paulo")).toString("HH:mm");
+    };
+    const QString before = brasilia();
     const auto database = ask("select to_char(now(), 'HH24:MI')");
+    const QString after = brasilia();
     ASSERT_TRUE(database) << "the server does not answer";
-    EXPECT_TRUE(*database == brasilia ||
-                *database == QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("America/Sao_Paulo")).toString("HH:mm"))
-        << database->toStdString() << " against " << brasilia.toStdString();
+    EXPECT_TRUE(*database == before || *database == after)
+        << database->toStdString() << " against " << before.toStdString();
 
     ASSERT_TRUE(QFile::exists(shot)) << "no picture of the window after the command";
     QFile::remove(QStringLiteral(RELOGIO_COMMAND_SHOT));
     QFile::copy(shot, QStringLiteral(RELOGIO_COMMAND_SHOT));
 }
 
+// A stop the server refuses is what the real one cannot be made to do: the forwarding service does it.
 TEST_F(WineCommand, ADatabaseServiceThatRefusesToStopIsLeftAsItWas) {
-    installServices(true);
+    useLinuxServer(true);
     ASSERT_FALSE(HasFailure());
     // Without the reload, so that the run asks for the stop.
     QFile ini(path("Control/config.ini"));
@@ -519,5 +681,122 @@ TEST_F(WineCommand, ADatabaseServiceThatRefusesToStopIsLeftAsItWas) {
     EXPECT_TRUE(serviceRunsWithin(Database, 5));
     EXPECT_TRUE(serviceRunsWithin(Backup, 5));
 }
+
+struct KillCase {
+    const char* name;
+    /// The [Alinhamento] keys of the run.
+    const char* settings;
+    /// The line whose writing is the moment of the kill (empty: any line other than the original).
+    QByteArray killedOn;
+    /// The killed run's line may be left in force when its clocks agree: the run is then finished.
+    bool mayFinish;
+    friend void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WineCommandKilled : public WineCommand, public ::testing::WithParamInterface<KillCase> {};
+
+// The program ended from outside with its process tree, as the task manager does, once it has stopped
+// the real server and written a trial line, the service's start under way: the next start of the
+// program repairs the server, with the service manager's help alone.
+TEST_P(WineCommandKilled, TheNextStartRepairsTheServer) {
+    useWindowsServer();
+    ASSERT_FALSE(HasFailure());
+    QFile ini(path("Control/config.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write(QByteArray("[Alinhamento]\r\n") + GetParam().settings);
+    ini.close();
+    const QString journal = configFile() + QStringLiteral(".relogio.run");
+    const QString computer = startProgram();
+    ASSERT_FALSE(HasFailure());
+    typeTheTimeAndClick(computer);
+    ASSERT_FALSE(HasFailure());
+
+    QStringList boxes;
+    bool killed = false;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!killed && window.state() != QProcess::NotRunning && elapsed.elapsed() < 240000) {
+        const QByteArray now = readAll(configFile());
+        const bool written = GetParam().killedOn.isEmpty()
+                                 ? !now.isEmpty() && now != original
+                                 : now.contains("\r\n" + GetParam().killedOn + "\r\n");
+        if (written && QFile::exists(journal)) {
+            const std::vector<pid_t> tree = processTree(static_cast<pid_t>(window.processId()));
+            for (const pid_t pid : tree)
+                ::kill(pid, SIGKILL);
+            killed = true;
+            std::cout << "killed " << tree.size() << " processes at " << elapsed.elapsed()
+                      << " ms; the service " << serviceState(Database).toStdString() << '\n';
+        } else if (const auto text = answerBox(computer, QString())) {
+            boxes << *text;
+        } else {
+            QThread::msleep(20);
+        }
+    }
+    ASSERT_TRUE(killed) << "the run never wrote its line; boxes: " << boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes, QStringList{Warning}) << "the run warns of the restart, and says nothing more before it";
+    window.waitForFinished(10000);
+    ASSERT_TRUE(QFile::exists(journal)) << "the killed run left its journal";
+    ASSERT_TRUE(QFile::exists(configFile() + QStringLiteral(".relogio.bak")));
+
+    // The service's start, asked before the kill, goes on without the program; the user starts the
+    // program again once it has settled.
+    QString state;
+    for (int i = 0; i < 240; ++i) {
+        state = serviceState(Database);
+        if (state == QLatin1String("RUNNING") || state == QLatin1String("STOPPED"))
+            break;
+        QThread::msleep(500);
+    }
+    std::cout << "the service after the kill: " << state.toStdString() << "; the file's line: "
+              << QString::fromUtf8(readAll(configFile()))
+                     .split(QStringLiteral("\r\n"))
+                     .filter(QRegularExpression("^#?timezone = "))
+                     .join(u'|')
+                     .toStdString()
+              << '\n';
+    launchProgram();
+    QString repaired;
+    elapsed.restart();
+    while (repaired.isEmpty() && window.state() != QProcess::NotRunning && elapsed.elapsed() < 240000) {
+        if (const auto text = answerBox(computer, QString());
+            text && text->contains(QStringLiteral("interrompido")))
+            repaired = *text;
+        else if (text)
+            ADD_FAILURE() << "a box other than the repair's: " << text->toStdString();
+        else
+            QThread::msleep(250);
+    }
+    ASSERT_FALSE(repaired.isEmpty()) << "no box of the repair";
+    EXPECT_TRUE(relogio::testing::bothClocksTick(wineEnv, computer, path("repaired.png"), 120));
+    QFile::remove(QStringLiteral(RELOGIO_REPAIRED_SHOT));
+    QFile::copy(path("repaired.png"), QStringLiteral(RELOGIO_REPAIRED_SHOT));
+
+    const QByteArray agreeing = rewritten(original, "timezone = 'Etc/UTC'", "timezone = '03:00'");
+    const QByteArray now = readAll(configFile());
+    if (GetParam().mayFinish && now == agreeing) {
+        EXPECT_TRUE(repaired.contains(QStringLiteral("concluído"))) << repaired.toStdString();
+        EXPECT_EQ(ask("show timezone"), QStringLiteral("03:00"));
+    } else {
+        EXPECT_EQ(now, original) << "the copy put back, byte for byte";
+        EXPECT_EQ(ask("show timezone"), QStringLiteral("Etc/UTC"));
+        std::cout << "postgresql.conf after the copy was put back: " << rightsOf(configFile()) << '\n';
+    }
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_FALSE(QFile::exists(configFile() + QStringLiteral(".relogio.bak")));
+    EXPECT_EQ(serviceState(Database), QStringLiteral("RUNNING"));
+    EXPECT_EQ(serviceState(Backup), QStringLiteral("RUNNING"));
+    EXPECT_EQ(window.state(), QProcess::Running) << "the program goes on after its repair";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, WineCommandKilled,
+    ::testing::Values(
+        // The forecast's line, which agrees: the repair may find it in force and finish the run.
+        KillCase{"AfterTheAgreeingLineWasWritten", "Recarregar=0\r\n", "timezone = '03:00'", true},
+        // Without the forecast the first trial is the commented line, the server's default zone (GMT),
+        // which does not agree: the repair puts the copy back.
+        KillCase{"AfterALineThatDoesNotAgreeWasWritten", "Previsao=0\r\nRecarregar=0\r\n", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
