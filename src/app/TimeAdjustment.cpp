@@ -31,9 +31,14 @@ void TimeAdjustment::execute(const ServerRole& role) {
         return;
 
     // An empty list has no zone to install: say why before anything is changed.
-    if (c_.zones->count() == 0)
-        throw Error(QStringLiteral("A lista de fusos horários está vazia: o registro do Windows não listou "
-                                   "nenhum fuso horário utilizável. Nada foi alterado."));
+    if (c_.zones->count() == 0) {
+        const QString why = emptyListReason(*c_.zones);
+        throw Error(QStringLiteral("A lista de fusos horários está vazia: %1 Nada foi alterado.")
+                        .arg(why.isEmpty()
+                                 ? QStringLiteral("ela não pôde ser preenchida quando o programa foi "
+                                                  "aberto; feche e abra o programa.")
+                                 : why));
+    }
 
     // 1. The registry script, run hidden and waited for. It goes to the temporary folder, not the
     // program's: cmd would expand a %NAME% in the program folder's name and not find the script. One
@@ -52,12 +57,9 @@ void TimeAdjustment::execute(const ServerRole& role) {
         scriptNotice = scriptNotRun.arg(QStringLiteral("o caminho \"%1\" contém \"%\"").arg(scriptPath));
     else if (script.code != 0)
         scriptNotice = scriptNotRun.arg(QStringLiteral("código %1").arg(script.code));
-    if (!scriptNotice.isEmpty()) {
-        // The label is hidden on a workstation and retaken by the clock tick within a second on the
-        // server: the box is what the user reads.
+    // Said where the server's notices are said; a workstation shows none, and the command goes on.
+    if (!scriptNotice.isEmpty())
         c_.alignment.machineLabel->setText(scriptNotice);
-        dialogs().showMessage(Informacao, scriptNotice, MessageIcon::Warning);
-    }
 
     // 2. and 3. The chosen zone, read whole from the registry.
     const int index = c_.zones->currentIndex();

@@ -128,16 +128,25 @@ TInfoTimeZone::TInfoTimeZone(std::int32_t _iBias, const QString& _sStd, const QS
                              QObject* parent)
     : QObject(parent), fBias(_iBias), fStd(_sStd), fStandardName(_sStandardName) {}
 
+namespace {
+const char* const WhyEmpty = "relogioWhyEmpty";
+}
+
+QString emptyListReason(const QComboBox& list) {
+    return list.property(WhyEmpty).toString();
+}
+
 void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboBox& list, QObject* owner) {
     list.clear();
+    list.setProperty(WhyEmpty, QString());
     query.setConnection(services::databaseConnection());
     if (!query.connection())
         throw Error(services::noConnectionMessage());
 
     const RegistryZones registryZones = services::callPlatform([&] { return readZones(host.registry()); });
     const std::vector<ZoneRow>& zones = registryZones.rows;
-    // Without zones there is nothing to choose from: the command could not run, and the user is told why
-    // now rather than by an index out of bounds later.
+    // Without zones there is nothing to choose from: the window opens as it would, and the command, which
+    // could not run, says why rather than failing on an index out of bounds.
     if (zones.empty()) {
         QString text = registryZones.listFound
                            ? QStringLiteral("O registro do Windows não lista nenhum fuso horário utilizável.")
@@ -146,7 +155,8 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
                                  .arg(TimeZonesKey);
         if (!registryZones.malformed.isEmpty())
             text += u' ' + malformedZonesText(registryZones.malformed);
-        throw Error(text);
+        list.setProperty(WhyEmpty, text);
+        return;
     }
 
     // The statements, all in one pipeline (one transaction, one round trip instead of one per zone). The

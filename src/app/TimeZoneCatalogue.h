@@ -75,10 +75,14 @@ const CatalogueStatements& catalogueStatements();
 /// Fills `list` with the machine's time zones from the largest bias to the smallest, sorted through a
 /// temporary table on the query's connection in one round trip, and selects the zone the system uses now
 /// (by its exact standard-time name). The attached TInfoTimeZone objects belong to `owner`. A zone with a
-/// value of the wrong type or size is left out, and the zones left out are named in one warning. Raises
-/// Error on a failing statement, an unreadable registry, or a registry without zones to list; the list
-/// then stays empty.
+/// value of the wrong type or size is left out, and the zones left out are named in one warning. A
+/// registry without zones to list leaves the list empty, saying nothing now: why is kept with the list
+/// (emptyListReason) for the command, which cannot run without a zone. Raises Error on a failing
+/// statement or an unreadable registry; the list then stays empty.
 void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboBox& list, QObject* owner);
+
+/// Why the list is empty, as its last fill found it; empty when it was never filled or has zones.
+QString emptyListReason(const QComboBox& list);
 
 /// Reads a zone by key name into `zone`, leaving what the registry lacks as it was; false, with the
 /// record unchanged, when the key is under neither path.

@@ -31,8 +31,11 @@ constexpr std::pair<const char*, int> LongestValues[] = {
     {"Host", 255}, {"Porta", 32}, {"NomeBase", 255}, {"Encoding", 64}, {"ArquivoSenha", 1024},
 };
 
-void refuseImplausibleValues(const IniFile& ini, const QString& path) {
+// Only the keys that are read: with the given values, the file supplies Encoding alone.
+void refuseImplausibleValues(const IniFile& ini, const QString& path, bool useGivenValues) {
     for (const auto& [key, longest] : LongestValues) {
+        if (useGivenValues && QLatin1String(key) != QLatin1String("Encoding"))
+            continue;
         const std::optional<QString> value = ini.value(Section, QLatin1String(key));
         if (value && value->size() > longest)
             throw Error(
@@ -44,8 +47,9 @@ void refuseImplausibleValues(const IniFile& ini, const QString& path) {
     }
 }
 
-// A quoted value in a message (libpq repeats the host it was given) is cut to what a reader takes in.
-QString withQuotedValuesCut(const QString& message) {
+// A quoted value in a message (libpq repeats the host it was given) is cut to what a reader takes in;
+// `whole` (the password file's path, which the reader must find) is left as it is.
+QString withQuotedValuesCut(const QString& message, const QString& whole) {
     constexpr qsizetype Longest = 80;
     QString out;
     qsizetype from = 0;
@@ -56,8 +60,10 @@ QString withQuotedValuesCut(const QString& message) {
             break;
         out += message.mid(from, open + 1 - from);
         const qsizetype length = close - open - 1;
-        out += length > Longest ? message.mid(open + 1, Longest - 1) + QChar(0x2026)
-                                : message.mid(open + 1, length);
+        const QString value = message.mid(open + 1, length);
+        const bool keep =
+            !whole.isEmpty() && QDir::toNativeSeparators(value) == QDir::toNativeSeparators(whole);
+        out += length > Longest && !keep ? value.left(Longest - 1) + QChar(0x2026) : value;
         out += u'"';
         from = close + 1;
     }
@@ -98,7 +104,7 @@ bool connectDatabase(const QString& configFile, const QString& database, const Q
         throw Error(QStringLiteral("Arquivo de inicialização não encontrado. Verifique!!! ") + path);
 
     const IniFile ini(path);
-    refuseImplausibleValues(ini, path);
+    refuseImplausibleValues(ini, path, useGivenValues);
     ConnectionSettings settings;
     settings.user = user;
     settings.clientCharset =
@@ -128,7 +134,7 @@ bool connectDatabase(const QString& configFile, const QString& database, const Q
         const Error* error = dynamic_cast<const Error*>(&e);
         const QString message = error ? error->message() : QString::fromUtf8(e.what());
         throw Error(QStringLiteral("Erro ao conectar no bando de dados. ") + QChar(13) +
-                    withQuotedValuesCut(message));
+                    withQuotedValuesCut(message, settings.passwordFile));
     }
     connection = std::move(opened);
     return true;

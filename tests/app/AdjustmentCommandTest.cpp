@@ -186,8 +186,8 @@ TEST_F(AdjustmentCommand, AScriptThatDidNotRunIsReportedAndTheCommandGoesOn) {
                              "horário de verão e a sincronização do relógio podem continuar ativos."));
     EXPECT_EQ(host_->clock().dynamicTimeZoneInformation().bias, 180);
     EXPECT_EQ(utcNow().hour, 1);
-    ASSERT_EQ(dialogs.messages.size(), 1u) << "the label alone is hidden on a workstation";
-    EXPECT_EQ(dialogs.messages[0].text, w.lbHorarioMicro->text());
+    EXPECT_TRUE(dialogs.messages.empty())
+        << "no box: a workstation says nothing, a server says it in its label";
 }
 
 // A registry without zones leaves the list empty: the button says why it cannot run, and changes nothing.
@@ -198,8 +198,11 @@ TEST_F(AdjustmentCommand, AnEmptyListSaysWhyAndChangesNothing) {
     ASSERT_EQ(w.cbFusoHorario->count(), 0);
     const auto before = host_->clock().dynamicTimeZoneInformation();
     const auto error = relogio::testing::errorOf([&] { w.btAjustaHorarioClick(); });
-    EXPECT_EQ(error, QStringLiteral("A lista de fusos horários está vazia: o registro do Windows não listou "
-                                    "nenhum fuso horário utilizável. Nada foi alterado."));
+    EXPECT_TRUE(dialogs.messages.empty()) << "the window opened saying nothing of it";
+    EXPECT_EQ(error,
+              QStringLiteral("A lista de fusos horários está vazia: O registro do Windows não tem a lista de "
+                             "fusos horários (HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows "
+                             "NT\\CurrentVersion\\Time Zones). Nada foi alterado."));
     EXPECT_TRUE(recorder->scripts.empty()) << "the registry script does not run";
     EXPECT_EQ(host_->clock().dynamicTimeZoneInformation().bias, before.bias);
 }

@@ -9,6 +9,7 @@
 #include "Principal.h"
 #include "RecordingDialogs.h"
 #include "RowPrinter.h"
+#include "TimeZoneCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -131,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Layout,
                                                       "Ajustar fuso horário", 176, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(PrincipalWindow, AFailingCatalogueStopsOnlyTheLastStep) {
+TEST_F(PrincipalWindow, ACatalogueWithNoZonesOpensTheWindowSilently) {
     writeRegistry(zoneList({{"Bad", std::nullopt, "(UTC) Bad", "Bad Std", "\"TZI\"=dword:00000001\r\n"}}));
     TFPrincipal& w = open();
 
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    // The one zone is malformed: left out, the list has nothing, and the message says both.
-    EXPECT_EQ(dialogs.messages[0].text,
+    // The one zone is malformed: left out, the list has nothing, and the command will say both.
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(emptyListReason(*w.cbFusoHorario),
               "O registro do Windows não lista nenhum fuso horário utilizável. Fusos horários do registro do "
               "Windows deixados fora da lista por dados inválidos: \"Bad\" (Invalid data type for 'TZI').");
     // Steps 1 to 6 ran: the role chose the workstation, the time field was set, the timer runs, the

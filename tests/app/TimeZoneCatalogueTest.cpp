@@ -252,12 +252,13 @@ struct NoZonesCase {
 
 class NoZones : public TimeZoneCatalogue, public ::testing::WithParamInterface<NoZonesCase> {};
 
-// Nothing to choose from is said at once, not later by the command's index out of bounds.
-TEST_P(NoZones, IsSaidAndTheListStaysEmpty) {
+// Nothing to choose from leaves the list empty and is said by the command, not at start-up.
+TEST_P(NoZones, IsKeptForTheCommandAndTheListStaysEmpty) {
     writeClock("Nothing");
     writeRegistry(GetParam().keys);
-    EXPECT_EQ(fill(), GetParam().error);
+    EXPECT_EQ(fill(), std::nullopt);
     EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(emptyListReason(list), GetParam().error);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -97,4 +97,27 @@ TEST_F(ConfigLimits, ALongQuotedHostInTheConnectErrorIsCut) {
     EXPECT_TRUE(error->contains(u'"' + host.left(79) + QChar(0x2026) + u'"')) << error->toStdString();
 }
 
+// With the given values the file supplies Encoding alone: the keys it does not read are not judged.
+TEST_F(ConfigLimits, KeysNotReadAreNotJudged) {
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("config.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Comunicacao]\r\nHost=" + QByteArray(300, 'h') + "\r\nArquivoSenha=" + QByteArray(2000, 'p') +
+               "\r\nEncoding=" + QByteArray(65, 'e') + "\r\n");
+    file.close();
+    const auto error = relogio::testing::errorOf(
+        [&] { connectDatabase(path, "control", "127.0.0.1", 1, "postgres", QString(), true); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->startsWith(QStringLiteral("O valor de Encoding"))) << error->toStdString();
+}
+
+// The password file's path is what the reader must go and find: never cut, however long.
+TEST_F(ConfigLimits, ThePasswordFilesPathInTheConnectErrorIsWhole) {
+    const QString name = QString(120, u'p') + QStringLiteral(".pgpass");
+    const std::optional<QString> error = connectWith("ArquivoSenha=" + name.toUtf8());
+    ASSERT_TRUE(error);
+    const QString path = QDir::toNativeSeparators(QDir(folder.path()).filePath(name));
+    EXPECT_TRUE(error->contains(QStringLiteral("\"%1\" não encontrado").arg(path))) << error->toStdString();
+}
+
 } // namespace
