@@ -104,6 +104,15 @@ QByteArray rewritten(const QByteArray& original, const QByteArray& from, const Q
     return lines.join("\r\n") + "\r\n";
 }
 
+/// The file's timezone lines, for a message: "timezone = '03:00'|#timezone_abbreviations = …".
+std::string timezoneLines(const QByteArray& file) {
+    QStringList lines;
+    for (const QByteArray& line : file.split('\n'))
+        if (line.contains("timezone = "))
+            lines << QString::fromUtf8(line.trimmed());
+    return lines.join(u'|').toStdString() + (file.contains("\r\n") ? " (CR LF)" : " (LF)");
+}
+
 /// What Unix keeps of a file's rights, and the extended attributes Wine keeps a security descriptor in:
 /// "uid 0 mode 0644 user.wine.sd=<hex>".
 std::string rightsOf(const QString& file) {
@@ -606,7 +615,10 @@ TEST_F(WineCommand, AlignsTheDatabaseOfABrasiliaMachine) {
     // The line put in force by a reload: the server never stopped.
     EXPECT_EQ(ask(started), postmaster);
 
-    EXPECT_EQ(readAll(configFile()), rewritten(original, "timezone = 'Etc/UTC'", "timezone = '03:00'"));
+    const QByteArray expected = rewritten(original, "timezone = 'Etc/UTC'", "timezone = '03:00'");
+    EXPECT_TRUE(readAll(configFile()) == expected)
+        << "the original with its line replaced, every line ended by CR LF; the file's lines: "
+        << timezoneLines(readAll(configFile()));
     std::cout << "postgresql.conf after the rewrite: " << rightsOf(configFile()) << '\n';
     std::cout
         << "pg_file_settings for timezone after the reload: "
@@ -686,7 +698,7 @@ struct KillCase {
     const char* name;
     /// The [Alinhamento] keys of the run.
     const char* settings;
-    /// The line whose writing is the moment of the kill (empty: any line other than the original).
+    /// The line whose writing is the moment of the kill.
     QByteArray killedOn;
     /// The killed run's line may be left in force when its clocks agree: the run is then finished.
     bool mayFinish;
@@ -717,10 +729,7 @@ TEST_P(WineCommandKilled, TheNextStartRepairsTheServer) {
     elapsed.start();
     while (!killed && window.state() != QProcess::NotRunning && elapsed.elapsed() < 240000) {
         const QByteArray now = readAll(configFile());
-        const bool written = GetParam().killedOn.isEmpty()
-                                 ? !now.isEmpty() && now != original
-                                 : now.contains("\r\n" + GetParam().killedOn + "\r\n");
-        if (written && QFile::exists(journal)) {
+        if (now.contains("\r\n" + GetParam().killedOn + "\r\n") && QFile::exists(journal)) {
             const std::vector<pid_t> tree = processTree(static_cast<pid_t>(window.processId()));
             for (const pid_t pid : tree)
                 ::kill(pid, SIGKILL);
@@ -738,6 +747,9 @@ TEST_P(WineCommandKilled, TheNextStartRepairsTheServer) {
     window.waitForFinished(10000);
     ASSERT_TRUE(QFile::exists(journal)) << "the killed run left its journal";
     ASSERT_TRUE(QFile::exists(configFile() + QStringLiteral(".relogio.bak")));
+    // What a restore renames back over the file.
+    std::cout << "the run's copy: " << rightsOf(configFile() + QStringLiteral(".relogio.bak"))
+              << "; the rewritten file: " << rightsOf(configFile()) << '\n';
 
     // The service's start, asked before the kill, goes on without the program; the user starts the
     // program again once it has settled.
@@ -778,7 +790,8 @@ TEST_P(WineCommandKilled, TheNextStartRepairsTheServer) {
         EXPECT_TRUE(repaired.contains(QStringLiteral("concluído"))) << repaired.toStdString();
         EXPECT_EQ(ask("show timezone"), QStringLiteral("03:00"));
     } else {
-        EXPECT_EQ(now, original) << "the copy put back, byte for byte";
+        EXPECT_TRUE(now == original) << "the copy put back, byte for byte; the file's lines: "
+                                     << timezoneLines(now) << "; the repair said: " << repaired.toStdString();
         EXPECT_EQ(ask("show timezone"), QStringLiteral("Etc/UTC"));
         std::cout << "postgresql.conf after the copy was put back: " << rightsOf(configFile()) << '\n';
     }
@@ -794,9 +807,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The forecast's line, which agrees: the repair may find it in force and finish the run.
         KillCase{"AfterTheAgreeingLineWasWritten", "Recarregar=0\r\n", "timezone = '03:00'", true},
-        // Without the forecast the first trial is the commented line, the server's default zone (GMT),
-        // which does not agree: the repair puts the copy back.
-        KillCase{"AfterALineThatDoesNotAgreeWasWritten", "Previsao=0\r\nRecarregar=0\r\n", "", false}),
+        // Without the forecast the first line tried, by a restart, is the commented one: the server's
+        // built-in zone (GMT), which does not agree. The repair puts the copy back.
+        KillCase{"AfterTheCommentedLineWasWritten", "Previsao=0\r\nRecarregar=0\r\n", "#timezone = unknown",
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
