@@ -1,3 +1,4 @@
+// TColor, the stored colour (0x00BBGGRR), and its named constants.
 #pragma once
 
 #include <QtGlobal>

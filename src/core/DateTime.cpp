@@ -1,3 +1,4 @@
+// TDateTime arithmetic and its format routines in the pt-BR notation.
 #include "DateTime.h"
 
 #include <cmath>

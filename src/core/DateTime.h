@@ -1,3 +1,4 @@
+// TDateTime, the date-time value counted in days since 1899-12-30, and its format routines.
 #pragma once
 
 #include "FormatSettings.h"

@@ -1,3 +1,4 @@
+// The dialog seam's installed implementation, its stream fallback, and the application's title.
 #include "Dialogs.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The dialog seam every message box and question goes through, so tests can record them.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Error, the program's one failure class: a message meant for the user.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The Brazilian format settings, and the process's current settings.
 #include "FormatSettings.h"
 
 namespace relogio {

@@ -1,3 +1,4 @@
+// The locale's date, time and number conventions (pt-BR by default).
 #pragma once
 
 #include <QChar>

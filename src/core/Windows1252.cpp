@@ -1,3 +1,4 @@
+// The Windows-1252 code page both ways, with the five holes as Windows gives them.
 #include "Windows1252.h"
 
 #include <array>

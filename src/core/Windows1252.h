@@ -1,3 +1,5 @@
+// Windows' ANSI code page of the machines this program serves, converted without ICU (a Qt built for
+// Windows without it has no "windows-1252" codec), so Linux and Windows give the same texts.
 #pragma once
 
 #include <QByteArray>
@@ -6,9 +8,6 @@
 #include <QStringView>
 
 namespace relogio::windows1252 {
-
-// Windows' ANSI code page of the machines this program serves, converted without ICU (a Qt built for
-// Windows without it has no "windows-1252" codec), so Linux and Windows give the same texts.
 
 /// Every byte becomes one character; 0x81, 0x8D, 0x8F, 0x90 and 0x9D become U+0081 … as in Windows.
 QString toUnicode(QByteArrayView bytes);

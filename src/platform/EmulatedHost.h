@@ -1,3 +1,4 @@
+// The emulated Windows host: made from the files of a folder, and where that folder is.
 #pragma once
 
 #include "Host.h"

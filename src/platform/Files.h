@@ -1,3 +1,4 @@
+// The platform's files: whole reads, atomic replaces, copies, renames, deletes, free space, identity.
 #pragma once
 
 #include <cstdint>

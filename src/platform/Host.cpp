@@ -1,3 +1,4 @@
+// The host's construction from its parts, each required.
 #include "Host.h"
 
 #include <stdexcept>

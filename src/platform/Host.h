@@ -1,3 +1,4 @@
+// Host: the operating system as the program sees it, one interface per facility.
 #pragma once
 
 #include "Files.h"

@@ -1,3 +1,4 @@
+// The machine's clock and time zone: SYSTEMTIME and the time-zone records, and their interface.
 #pragma once
 
 #include <array>

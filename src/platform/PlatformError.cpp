@@ -1,3 +1,4 @@
+// The platform layer's failures and the wording of an invalid registry value.
 #include "PlatformError.h"
 
 #include "Text.h"

@@ -1,3 +1,4 @@
+// PlatformError, the Qt-free failure of the platform layer, and InvalidDataType.
 #pragma once
 
 #include <cstdint>

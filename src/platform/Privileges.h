@@ -1,3 +1,4 @@
+// Access tokens and privilege lookup, as Windows' token API offers them.
 #pragma once
 
 #include <cstdint>

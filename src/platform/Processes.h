@@ -1,3 +1,4 @@
+// Process creation and waiting, as Windows' process API offers them.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The typed registry readers, written once over each backend's raw value.
 #include "Registry.h"
 
 #include "PlatformError.h"

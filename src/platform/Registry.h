@@ -1,3 +1,4 @@
+// The local machine's registry, read only: keys, values and their typed readers.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The service control manager: opening services, starting, stopping, querying their state.
 #pragma once
 
 #include <cstdint>

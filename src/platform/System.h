@@ -1,3 +1,4 @@
+// Last error and error texts, environment variables, paths, and the sleeper the waits use.
 #pragma once
 
 #include <cstdint>

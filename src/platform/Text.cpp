@@ -1,3 +1,4 @@
+// UTF-16 to UTF-8 and back, and the case folding of Windows' name comparisons.
 #include "Text.h"
 
 #include <cwctype>

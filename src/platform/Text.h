@@ -1,10 +1,10 @@
+// Conversions between the UTF-16 texts of the interfaces and the UTF-8 of files and of Linux.
 #pragma once
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-// Conversions between the UTF-16 texts of the interfaces and the UTF-8 of files and of Linux.
 namespace relogio::platform {
 
 std::string toUtf8(std::u16string_view text);

@@ -1,3 +1,4 @@
+// The host of the real Windows API.
 #pragma once
 
 #include "Host.h"

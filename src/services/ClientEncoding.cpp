@@ -1,3 +1,4 @@
+// The client encodings converted without ICU: UTF-8, LATIN1, SQL_ASCII and WIN1252.
 #include "ClientEncoding.h"
 
 #include "Windows1252.h"

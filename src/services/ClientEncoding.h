@@ -1,3 +1,4 @@
+// The database connection's client encoding.
 #pragma once
 
 #include <QByteArray>

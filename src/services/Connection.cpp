@@ -1,3 +1,4 @@
+// connectDatabase: config.ini's section, the password file, the one connection opened and kept.
 #include "Connection.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// connectDatabase and the program's one database connection, opened from config.ini.
 #pragma once
 
 #include "Database.h"

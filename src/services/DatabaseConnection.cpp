@@ -1,3 +1,4 @@
+// Statements and pipelines on the connection, under its lock, their results decoded.
 #include "DatabaseConnection.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// The database connection: statements, pipelines and results, one statement at a time.
 #pragma once
 
 #include "DatabaseSession.h"

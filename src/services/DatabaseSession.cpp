@@ -1,3 +1,4 @@
+// The libpq session: connect, bounded waits on the socket, cancel at the deadline, reopen.
 #include "DatabaseSession.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// The libpq session under the connection, with every wait on the server bounded.
 #pragma once
 
 #include "ClientEncoding.h"

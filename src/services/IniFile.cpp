@@ -1,3 +1,4 @@
+// Reading config.ini as Windows' profile reader does: byte-order marks, code page, quotes.
 #include "IniFile.h"
 
 #include "Error.h"

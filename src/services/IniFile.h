@@ -1,3 +1,4 @@
+// config.ini as the Windows profile reader reads it.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The keyboard navigation: Enter, Down and Up turned into queued Tab moves.
 #include "KeloTeclas.h"
 
 #include "DBEditKelo.h"

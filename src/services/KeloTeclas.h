@@ -1,3 +1,4 @@
+// The window's key preview for moving between fields with Enter, Down and Up.
 #pragma once
 
 #include <Qt>

@@ -1,3 +1,4 @@
+// The one boundary where the platform layer's failures become Error.
 #pragma once
 
 #include "Error.h"

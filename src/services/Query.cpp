@@ -1,3 +1,4 @@
+// A query's SQL with named parameters, opened on the connection, its rows walked.
 #include "Query.h"
 
 #include "Error.h"

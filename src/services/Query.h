@@ -1,3 +1,4 @@
+// Query: SQL text with named parameters on the connection, holding the rows of its last open.
 #pragma once
 
 #include "DatabaseConnection.h"

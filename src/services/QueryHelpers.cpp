@@ -1,3 +1,4 @@
+// The query helpers: new and opened queries, statements run, the server's clock and version, messages.
 #include "QueryHelpers.h"
 
 #include "Connection.h"

@@ -1,3 +1,4 @@
+// The helpers the program queries the database with, and the on-top message box.
 #pragma once
 
 #include "Database.h"

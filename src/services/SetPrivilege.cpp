@@ -1,3 +1,4 @@
+// setPrivilege: the privilege change with its failures raised as Error.
 #include "SetPrivilege.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// setPrivilege, which raises Error with the system's text.
 #pragma once
 
 #include "Host.h"

@@ -1,3 +1,4 @@
+// Reading SQL text: strings, quoted names, comments and dollar quotes skipped; markers and splits.
 #include "SqlText.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
+// The SQL text as the server will read it: where its strings, quoted names, comments and dollar-quoted
+// texts are, so that neither a parameter marker nor a semicolon is looked for inside one.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <utility>
 
-// The SQL text as the server will read it: where its strings, quoted names, comments and dollar-quoted
-// texts are, so that neither a parameter marker nor a semicolon is looked for inside one.
 namespace relogio::services {
 
 /// Translates ":name" markers into "$n" (the same name, the same number), leaving strings, quoted names,

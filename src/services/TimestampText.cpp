@@ -1,3 +1,4 @@
+// PostgreSQL's date and time texts read as wall-clock values.
 #include "TimestampText.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// Reading PostgreSQL's timestamp text as the wall clock it shows.
 #pragma once
 
 #include "DateTime.h"

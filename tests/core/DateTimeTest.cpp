@@ -1,3 +1,4 @@
+// TDateTime: the day count and fraction, the round trip and the format routines.
 #include "DateTime.h"
 
 #include "RowPrinter.h"

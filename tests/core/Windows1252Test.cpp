@@ -1,3 +1,4 @@
+// The Windows-1252 converter, against Qt's ICU codec where there is one.
 #include "Windows1252.h"
 
 #include "RowPrinter.h"

@@ -1,3 +1,4 @@
+// A backend of the contract tests: its host, scratch folder, test service and what it cannot do.
 #pragma once
 
 #include "Host.h"

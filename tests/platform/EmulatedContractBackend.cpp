@@ -1,3 +1,4 @@
+// The contract tests' backend on the emulated host, for Linux.
 #include "ContractBackend.h"
 #include "EmulatedHost.h"
 #include "FileIo.h"

@@ -1,7 +1,6 @@
-#pragma once
-
 // The fixture of the contract tests, which run against the emulated host on Linux and against the Win32
 // host under Wine: the platform's own (tests/platform) and the service routines' (tests/services/system).
+#pragma once
 
 #include "ContractBackend.h"
 

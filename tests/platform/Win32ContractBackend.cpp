@@ -1,3 +1,4 @@
+// The contract tests' backend on the Win32 host, for Wine.
 #include "ContractBackend.h"
 #include "Win32Host.h"
 

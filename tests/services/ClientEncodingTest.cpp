@@ -1,3 +1,4 @@
+// The client encodings' conversions both ways, by PostgreSQL's names.
 #include "ClientEncoding.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// connectDatabase against the test cluster: config.ini, the password file, failures, encodings.
 #include "Connection.h"
 #include "Error.h"
 #include "ErrorOf.h"

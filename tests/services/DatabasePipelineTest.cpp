@@ -1,3 +1,4 @@
+// Pipelines on the test cluster: every kind of step, failures, one round trip.
 #include "Database.h"
 #include "ErrorOf.h"
 #include "LatencyProxy.h"

@@ -1,3 +1,4 @@
+// Every wait on the server bounded: silent servers, slow statements, ended sessions.
 #include "Connection.h"
 #include "Database.h"
 #include "ErrorOf.h"

@@ -1,3 +1,4 @@
+// config.ini read as the Windows profile reader does: names, quotes, encodings, numbers.
 #include "IniFile.h"
 #include "Error.h"
 

@@ -1,3 +1,4 @@
+// The keyboard navigation through real widgets: moves, consumed keys, key-down events, refusals.
 #include "KeloTeclas.h"
 
 #include "ButtonKelo.h"

@@ -1,3 +1,4 @@
+// callPlatform: answers passed through, platform failures turned into Error.
 #include "PlatformCall.h"
 #include "ErrorOf.h"
 #include "PlatformError.h"

@@ -1,3 +1,4 @@
+// The query helpers against the test cluster: the server's clock and version, queries, statements.
 #include "QueryHelpers.h"
 #include "Connection.h"
 #include "Error.h"

@@ -1,3 +1,4 @@
+// setPrivilege on the emulated host: true, or Error with the system's text.
 #include "SetPrivilege.h"
 #include "EmulatedHost.h"
 #include "Error.h"

@@ -1,3 +1,4 @@
+// Named parameters translated, and statements split, outside quotes, comments and casts.
 #include "SqlText.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// PostgreSQL's timestamp texts read as the wall clock they show.
 #include "TimestampText.h"
 #include "Error.h"
 

@@ -1,3 +1,4 @@
+// errorOf: the message of the Error an action raises.
 #pragma once
 
 #include "Error.h"

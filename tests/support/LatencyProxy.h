@@ -1,3 +1,4 @@
+// bench/latency-proxy.py in front of a test server: a slower round trip, or a server gone silent.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// Loopback ports for tests: one free a moment ago, and one that refuses every connection.
 #pragma once
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// GoogleTest printers for QString and QChar, so that a failing comparison shows the texts.
 #pragma once
 
 #include <QChar>

@@ -1,3 +1,4 @@
+// The dialog seam's recorder for tests: boxes recorded, questions answered as the test says.
 #pragma once
 
 #include "Dialogs.h"

@@ -1,3 +1,5 @@
+// One way for every table of cases to name its rows: a row struct gets a PrintTo that hands its input
+// fields to printRow, so that a failing row says what it was given instead of "16-byte object <6F-66 …>".
 #pragma once
 
 #include "QStringPrinter.h"
@@ -12,9 +14,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-// One way for every table of cases to name its rows: a row struct gets a PrintTo that hands its input
-// fields to printRow, so that a failing row says what it was given instead of "16-byte object <6F-66 …>".
 
 namespace relogio::testing {
 

@@ -1,7 +1,7 @@
-#pragma once
 // The sanitizers' settings for the test programs, compiled in: CTest runs each discovered test with
 // a one-variable environment, and the sanitizers read their settings before main. Included by the
 // file holding main, once per program, so that the linker keeps it.
+#pragma once
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_options() {

@@ -1,3 +1,4 @@
+// The widget tests' fixture: a shown, active window; message boxes recorded.
 #pragma once
 
 #include "RecordingDialogs.h"

@@ -1,3 +1,4 @@
+// The PostgreSQL cluster the database tests and the bench use, as RELOGIO_TEST_PG* name it.
 #pragma once
 
 #include "Database.h"

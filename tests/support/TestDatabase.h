@@ -1,3 +1,4 @@
+// The database tests' fixture over the test cluster; without one they fail and say how to start it.
 #pragma once
 
 #include "Database.h"

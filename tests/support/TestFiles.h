@@ -1,3 +1,4 @@
+// File helpers for tests: write bytes, read them back.
 #pragma once
 
 // Plain C++ only: the Windows tree's tests under Wine include it too.

@@ -1,3 +1,4 @@
+// Emulated hosts for tests, with parts of the test's own put in place.
 #pragma once
 
 // Plain C++ over the platform layer only: the platform's tests include it too.

@@ -1,3 +1,4 @@
+// u(): a UTF-8 literal as a QString, so tests write accented texts as users read them.
 #pragma once
 
 #include <QString>

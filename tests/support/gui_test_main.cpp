@@ -1,3 +1,4 @@
+// The widget tests' main: a QApplication, and no modifier left held between tests.
 #include <QApplication>
 #include <QTest>
 #include <QWidget>

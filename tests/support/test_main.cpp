@@ -1,3 +1,4 @@
+// The unit tests' main: a QCoreApplication around GoogleTest.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 

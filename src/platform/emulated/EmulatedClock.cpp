@@ -1,3 +1,4 @@
+// The emulated machine's clock and time zone, kept in clock.ini as an offset from the real clock.
 #include "EmulatedParts.h"
 #include "FileIo.h"
 #include "IniDocument.h"

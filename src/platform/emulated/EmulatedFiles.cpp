@@ -1,3 +1,4 @@
+// The emulated host's files: the Files interface over POSIX calls, failures as Windows errors.
 #include "EmulatedParts.h"
 #include "FileIo.h"
 #include "LastError.h"

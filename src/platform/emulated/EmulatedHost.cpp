@@ -1,3 +1,4 @@
+// The emulated host assembled from its folder's files, and the folder's default place.
 #include "EmulatedHost.h"
 
 #include "EmulatedParts.h"

@@ -1,3 +1,4 @@
+// The emulated implementations of the host's interfaces, one file each.
 #pragma once
 
 #include "Host.h"
@@ -8,7 +9,6 @@
 #include <mutex>
 #include <set>
 
-// The emulated implementations of the host's interfaces, one file each.
 namespace relogio::platform::emulated {
 
 /// The files of an emulated host.

@@ -1,3 +1,4 @@
+// The emulated host's access token: an administrator's privileges, adjusted as Windows does.
 #include "EmulatedParts.h"
 #include "IniDocument.h"
 #include "LastError.h"

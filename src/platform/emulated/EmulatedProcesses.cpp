@@ -1,3 +1,4 @@
+// The emulated host's processes: batch files in the registry script interpreter, others as commands.
 #include "EmulatedParts.h"
 #include "LastError.h"
 #include "PlatformError.h"

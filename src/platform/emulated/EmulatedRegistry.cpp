@@ -1,3 +1,4 @@
+// The emulated host's registry, read from registry.reg through its store.
 #include "EmulatedParts.h"
 #include "LastError.h"
 

@@ -1,3 +1,4 @@
+// The emulated host's services: services.ini's commands run as starts, stops and state queries.
 #include "EmulatedParts.h"
 #include "IniDocument.h"
 #include "LastError.h"

@@ -1,3 +1,4 @@
+// The emulated host's error texts, environment, paths and sleeper.
 #include "EmulatedParts.h"
 #include "LastError.h"
 #include "Text.h"

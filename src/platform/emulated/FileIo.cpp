@@ -1,3 +1,4 @@
+// The emulated host's file calls: whole reads, durable atomic replaces, owner and mode kept.
 #include "FileIo.h"
 
 #include "PlatformError.h"

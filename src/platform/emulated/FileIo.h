@@ -1,11 +1,11 @@
+// The emulated host's file calls, one set for the Files interface and for the host's own files
+// (registry.reg, clock.ini), so that both write with the same guarantee.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-// The emulated host's file calls, one set for the Files interface and for the host's own files
-// (registry.reg, clock.ini), so that both write with the same guarantee.
 namespace relogio::platform::emulated {
 
 /// A file call that failed: its errno and the file it was about.

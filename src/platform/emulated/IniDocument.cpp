@@ -1,3 +1,4 @@
+// Reading and writing the emulated host's INI files (clock.ini, services.ini and the like).
 #include "IniDocument.h"
 
 #include "FileIo.h"

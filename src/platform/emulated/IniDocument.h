@@ -1,3 +1,4 @@
+// A Windows-style INI file for the emulated host's own files.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The emulated host's per-thread last error, and errno translated to Windows error codes.
 #include "LastError.h"
 
 #include <cerrno>

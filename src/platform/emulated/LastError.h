@@ -1,9 +1,9 @@
+// The emulated host's "last error": one per thread, as on Windows.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 
-// The emulated host's "last error": one per thread, as on Windows.
 namespace relogio::platform::emulated {
 
 std::uint32_t lastError();

@@ -1,3 +1,4 @@
+// The interpreter of registry scripts: cd, reg add and reg delete applied to registry.reg.
 #include "RegistryScript.h"
 
 #include "FileIo.h"

@@ -1,3 +1,4 @@
+// The emulated host's interpreter of the registry script's batch file.
 #pragma once
 
 #include <cstdint>

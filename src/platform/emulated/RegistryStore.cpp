@@ -1,3 +1,4 @@
+// The registry.reg file read again when it changed, and replaced whole on every write.
 #include "RegistryStore.h"
 
 #include "FileIo.h"

@@ -1,3 +1,4 @@
+// The emulated host's registry.reg file, shared by readers and the registry script.
 #pragma once
 
 #include "RegistryTree.h"

@@ -1,3 +1,4 @@
+// The registry export format (.reg, UTF-16LE or UTF-8) parsed into a tree and written back.
 #include "RegistryTree.h"
 
 #include "PlatformError.h"

@@ -1,3 +1,4 @@
+// The emulated host's whole registry as a tree of keys and values.
 #pragma once
 
 #include "Registry.h"

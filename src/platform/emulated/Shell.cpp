@@ -1,3 +1,4 @@
+// Shell commands run with a time limit and an environment of their own, killed with their group.
 #include "Shell.h"
 
 #include <algorithm>

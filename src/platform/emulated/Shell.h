@@ -1,3 +1,4 @@
+// Running a shell command for the emulated host's services and processes.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// RAII owners of Win32 handles (kernel, registry, service), each closed exactly once.
 #pragma once
 
 #include <windows.h>

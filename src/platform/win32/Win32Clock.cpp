@@ -1,3 +1,4 @@
+// The Win32 clock and time zone, with SetDynamicTimeZoneInformation looked up at run time.
 #include "Handles.h"
 #include "Win32Parts.h"
 

@@ -1,3 +1,4 @@
+// The Win32 files: whole reads, write-through replaces keeping the security descriptor, free space.
 #include "Handles.h"
 #include "Win32Parts.h"
 

@@ -1,3 +1,4 @@
+// The Win32 host assembled from its parts; the default host on Windows.
 #include "Win32Host.h"
 
 #include "Win32Parts.h"

@@ -1,10 +1,10 @@
+// The Win32 implementations of the host's interfaces, one file each.
 #pragma once
 
 #include "Host.h"
 
 #include <memory>
 
-// The Win32 implementations of the host's interfaces, one file each.
 namespace relogio::platform::win32 {
 
 std::shared_ptr<Registry> makeRegistry();

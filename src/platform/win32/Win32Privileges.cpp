@@ -1,3 +1,4 @@
+// The Win32 access token and privilege lookup.
 #include "Handles.h"
 #include "Win32Parts.h"
 

@@ -1,3 +1,4 @@
+// The Win32 processes: CreateProcessW, the wait and the exit code.
 #include "Handles.h"
 #include "Win32Parts.h"
 

@@ -1,3 +1,4 @@
+// The Win32 registry, read through RegOpenKeyExW and RegQueryValueExW.
 #include "Handles.h"
 #include "Win32Parts.h"
 

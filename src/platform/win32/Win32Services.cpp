@@ -1,3 +1,4 @@
+// The Win32 service control manager.
 #include "Handles.h"
 #include "Win32Parts.h"
 

@@ -1,3 +1,4 @@
+// The Win32 error texts, environment, paths and sleeper.
 #include "Handles.h"
 #include "Win32Parts.h"
 

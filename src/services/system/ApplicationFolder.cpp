@@ -1,3 +1,4 @@
+// The program's folder in its short form, and the folder part of a path.
 #include "ApplicationFolder.h"
 
 #include <algorithm>

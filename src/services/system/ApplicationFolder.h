@@ -1,3 +1,4 @@
+// The application folder routine, Qt-free, also built for Windows.
 #pragma once
 
 #include "Host.h"

@@ -1,3 +1,4 @@
+// Enabling or disabling one privilege of this process's token.
 #include "PrivilegeChange.h"
 
 namespace relogio::services {

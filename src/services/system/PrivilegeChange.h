@@ -1,3 +1,4 @@
+// The Qt-free privilege change, answering the system's error code.
 #pragma once
 
 #include "Host.h"

@@ -1,3 +1,4 @@
+// runProcess: a command line started in its own console, waited for while the window serves events.
 #include "ProcessRunner.h"
 
 namespace relogio::services {

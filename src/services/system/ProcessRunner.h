@@ -1,3 +1,4 @@
+// The Qt-free process runner, also built for Windows.
 #pragma once
 
 #include "Host.h"

@@ -1,3 +1,4 @@
+// serviceExists, serviceStart and serviceStop, and the bounded wait for the state they ask for.
 #include "ServiceControl.h"
 
 namespace relogio::services {

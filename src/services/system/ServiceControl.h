@@ -1,3 +1,4 @@
+// The Qt-free service control routines, also built for Windows.
 #pragma once
 
 #include "Host.h"

@@ -1,3 +1,4 @@
+// The registry script that switches off automatic daylight saving and time synchronisation.
 #pragma once
 
 #include <string_view>

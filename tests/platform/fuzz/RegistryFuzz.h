@@ -1,6 +1,6 @@
-#pragma once
 // What the registry fuzz targets check of a tree: that the emulated host's file reads back as the tree it
 // was written from.
+#pragma once
 #include "PlatformError.h"
 #include "RegistryTree.h"
 

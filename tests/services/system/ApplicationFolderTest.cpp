@@ -1,3 +1,4 @@
+// The folder part of a path, roots kept.
 #include "ApplicationFolder.h"
 
 #include <gtest/gtest.h>

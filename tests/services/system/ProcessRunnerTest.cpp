@@ -1,3 +1,4 @@
+// The process runner on the emulated host: the wait, quoted paths, a name too long.
 #include "ProcessRunner.h"
 #include "EmulatedHost.h"
 
