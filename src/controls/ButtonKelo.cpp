@@ -1,3 +1,4 @@
+// The action button: its guarded click, its painting in the glow look, its caption's lines and shortcut.
 #include "ButtonKelo.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// The action button (TButtonKelo): a glow-painted command button whose click runs only when a person asks.
 #pragma once
 
 #include "Color.h"

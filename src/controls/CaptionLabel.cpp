@@ -1,3 +1,4 @@
+// The caption of a labelled control: placing its label beside the control, following its font and name.
 #include "CaptionLabel.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// The caption a labelled control owns (TCaptionLabel): its label, side and spacing.
 #pragma once
 
 #include "CaptionText.h"

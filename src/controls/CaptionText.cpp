@@ -1,3 +1,4 @@
+// The caption's label: sized to its text and font by one path, however the text is written.
 #include "CaptionText.h"
 
 #include <QEvent>

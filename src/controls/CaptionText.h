@@ -1,3 +1,4 @@
+// The label a caption shows, which fits itself to its text and stays off screen until it has a parent.
 #pragma once
 
 #include <QLabel>

@@ -1,3 +1,4 @@
+// What both labelled controls (edit and combo box) do alike with the caption beside them.
 #pragma once
 
 #include "CaptionLabel.h"

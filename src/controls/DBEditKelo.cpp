@@ -1,3 +1,4 @@
+// The data-aware edit: its kinds and decimals, key path, leaving-key checks, colours and button.
 #include "DBEditKelo.h"
 
 #include "Error.h"

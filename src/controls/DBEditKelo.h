@@ -1,8 +1,9 @@
+// The data-aware edit (TDBEditKelo): a line edit bound to a model's field, with kinds and checks.
 #pragma once
 
 #include "Color.h"
+#include "DataAwareEditOwner.h"
 #include "DateTime.h"
-#include "EditKeloOwner.h"
 #include "KeloBase.h"
 #include "KeloKeyDownOwner.h"
 #include "KeloTypes.h"
@@ -21,7 +22,7 @@ namespace kelo {
 /// The data-aware edit of the library: a line edit bound to a field of an item model (through
 /// QDataWidgetMapper), with field kinds, key filters, focus colours, a required check on the leaving
 /// keys, typed values and an optional button that F4 clicks. Its messages end in "!!!".
-class TDBEditKelo : public QLineEdit, public EditKeloOwner, public KeloKeyDownOwner {
+class TDBEditKelo : public QLineEdit, public DataAwareEditOwner, public KeloKeyDownOwner {
     Q_OBJECT
     Q_PROPERTY(int Decimais READ Decimais WRITE setDecimais)
     Q_PROPERTY(kelo::TEditKeloRequerido* Requerido READ Requerido WRITE setRequerido)

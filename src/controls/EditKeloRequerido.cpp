@@ -1,6 +1,7 @@
+// The data-aware edit's required-field settings: the flag and the colours applied to the edit.
 #include "EditKeloRequerido.h"
 
-#include "EditKeloOwner.h"
+#include "DataAwareEditOwner.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ TEditKeloRequerido::TEditKeloRequerido(QWidget* control) : QObject(control) {
 void TEditKeloRequerido::apply() {
     if (!FRequerido)
         return;
-    if (auto* owner = dynamic_cast<EditKeloOwner*>(FDono.data())) {
+    if (auto* owner = dynamic_cast<DataAwareEditOwner*>(FDono.data())) {
         owner->setOwnerColor(FColor);
         owner->setOwnerFontColor(FColorFont);
     }

@@ -1,3 +1,4 @@
+// The data-aware edit's required-field settings (TEditKeloRequerido).
 #pragma once
 
 #include "Color.h"
@@ -19,7 +20,7 @@ class TEditKeloRequerido : public QObject {
 
 public:
     /// Serves `control` (its holder), of which it is a child; only a TDBEditKelo takes its colours (through
-    /// EditKeloOwner).
+    /// DataAwareEditOwner).
     explicit TEditKeloRequerido(QWidget* control);
 
     bool Requerido() const { return FRequerido; }

@@ -1,3 +1,4 @@
+// The data-aware edit's focus colours and their defaults.
 #include "EditKeloSetFocus.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// The data-aware edit's focus colours, and the colours it had before (TEditKeloSetFocus).
 #pragma once
 
 #include "Color.h"

@@ -1,3 +1,4 @@
+// The action button's colour settings object.
 #include "GlowButtonAppearance.h"
 
 namespace kelo {

@@ -1,3 +1,4 @@
+// The action button's colours in each state (TGlowButtonAppearance).
 #pragma once
 
 #include "Color.h"

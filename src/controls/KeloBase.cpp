@@ -1,3 +1,4 @@
+// The key-down event of a plain control and the window's key preview, as event filters.
 #include "KeloBase.h"
 
 #include "Error.h"
@@ -21,16 +22,16 @@ namespace {
 /// before the control handles the key.
 class KeyDownEventFilter : public QObject {
 public:
-    KeyDownEventFilter(QWidget* control, TKeyEvent handler) : QObject(control), handler(std::move(handler)) {
+    KeyDownEventFilter(QWidget* control, TKeyEvent handler) : QObject(control), fHandler(std::move(handler)) {
         setObjectName(QStringLiteral("KeyDownEvent"));
         control->installEventFilter(this);
     }
 
-    TKeyEvent handler;
+    TKeyEvent fHandler;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || watched != parent() || !handler)
+        if (event->type() != QEvent::KeyPress || watched != parent() || !fHandler)
             return false;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         int key = keyEvent->key();
@@ -48,7 +49,7 @@ protected:
             }
         }
         // Copied: the handler may detach itself while it runs.
-        const TKeyEvent run = handler;
+        const TKeyEvent run = fHandler;
         run(watched, key, keyEvent->modifiers());
         if (key == original)
             return false;
@@ -79,7 +80,7 @@ void setKeyDownEvent(QWidget* control, TKeyEvent handler) {
         return;
     }
     if (KeyDownEventFilter* filter = keyDownEventFilter(control)) {
-        filter->handler = std::move(handler);
+        filter->fHandler = std::move(handler);
         return;
     }
     if (handler)
@@ -90,7 +91,7 @@ TKeyEvent keyDownEvent(const QWidget* control) {
     if (const auto* owner = dynamic_cast<const KeloKeyDownOwner*>(control))
         return owner->ownKeyDown();
     if (const KeyDownEventFilter* filter = keyDownEventFilter(control))
-        return filter->handler;
+        return filter->fHandler;
     return {};
 }
 

@@ -1,3 +1,4 @@
+// The key-down event any control may carry, and the key preview a window may install.
 #pragma once
 
 #include "Color.h"

@@ -1,3 +1,4 @@
+// TColor to Qt's colour and back, system colours looked up in the application's palette.
 #include "KeloColor.h"
 
 #include <QGuiApplication>

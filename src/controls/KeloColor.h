@@ -1,11 +1,11 @@
+// The one boundary between the stored colours and Qt's: the controls are its only users, and the only
+// part of the program that may use QtGui.
 #pragma once
 
 #include "Color.h"
 
 #include <QColor>
 
-// The one boundary between the stored colours and Qt's: the controls are its only users, and the only
-// part of the program that may use QtGui.
 namespace kelo {
 
 /// The Qt colour of a TColor; a system colour is looked up in the application's palette.

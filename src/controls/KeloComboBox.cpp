@@ -1,3 +1,4 @@
+// The labelled combo box: its caption following the box's name, bounds, visibility and state.
 #include "KeloComboBox.h"
 
 #include "KeloComponent.h"

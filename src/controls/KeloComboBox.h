@@ -1,3 +1,4 @@
+// The combo box with a caption beside it (TKeloComboBox).
 #pragma once
 
 #include "CaptionLabel.h"

@@ -1,3 +1,4 @@
+// The component model over QObject: owned lists, properties by name, the controls' error report.
 #include "KeloComponent.h"
 
 #include "Dialogs.h"

@@ -1,3 +1,4 @@
+// The component model of the control library over QObject: owners, properties by name, error report.
 #pragma once
 
 #include "Error.h"

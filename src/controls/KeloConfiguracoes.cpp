@@ -1,3 +1,4 @@
+// The masked edit's field settings: kind, decimals, alignment, automatic width, and their effects.
 #include "KeloConfiguracoes.h"
 
 #include "Error.h"

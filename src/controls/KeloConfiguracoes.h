@@ -1,3 +1,4 @@
+// The masked edit's field settings object (TKeloConfiguracoes).
 #pragma once
 
 #include "KeloEditColorOnFocus.h"

@@ -1,3 +1,4 @@
+// The balloon window: a tool-tip frame painting its text word-wrapped.
 #include "KeloCustomHint.h"
 
 #include "KeloHint.h"

@@ -1,3 +1,4 @@
+// The balloon hint's window (TKeloCustomHint).
 #pragma once
 
 #include <QFrame>

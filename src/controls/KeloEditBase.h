@@ -1,3 +1,5 @@
+// The settings objects of the masked edit and its balloon hint, one class per header, included here
+// so that a caller of this header finds them all.
 #pragma once
 
 #include "Color.h"
@@ -15,6 +17,3 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-// The settings objects of the masked edit and its balloon hint, one class per header, included here
-// so that a caller of this header finds them all.

@@ -1,3 +1,4 @@
+// The masked edit's focus colours object.
 #include "KeloEditColorOnFocus.h"
 
 namespace kelo {

@@ -1,3 +1,4 @@
+// The masked edit's colours while focused, and those to restore (TKeloEditColorOnFocus).
 #pragma once
 
 #include "Color.h"

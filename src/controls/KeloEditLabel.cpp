@@ -1,3 +1,4 @@
+// The labelled masked edit: its caption following the edit's name, bounds and events.
 #include "KeloEditLabel.h"
 
 #include <QEvent>

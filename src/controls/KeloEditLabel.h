@@ -1,3 +1,4 @@
+// The masked edit with a caption beside it (TKeloEditLabel).
 #pragma once
 
 #include "CaptionLabel.h"

@@ -1,3 +1,4 @@
+// What the masked edit's settings objects need of the edit that owns them: colours, length, alignment.
 #pragma once
 
 #include "Color.h"

@@ -1,3 +1,4 @@
+// The masked edit's required-field settings: the flag, and the colours backed up and put back.
 #include "KeloEditRequerido.h"
 
 #include "KeloEditOwner.h"

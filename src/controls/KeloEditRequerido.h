@@ -1,3 +1,4 @@
+// The masked edit's required-field settings (TKeloEditRequerido).
 #pragma once
 
 #include "Color.h"

@@ -1,3 +1,4 @@
+// The balloon hint: when it shows, where, at what size, and the one balloon of the application.
 #include "KeloHint.h"
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// The balloon hint of a control (TKeloHint) and the border margin its balloon keeps.
 #pragma once
 
 #include "Color.h"

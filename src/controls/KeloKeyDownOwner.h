@@ -1,3 +1,4 @@
+// A control that runs its key-down event in its own key-down step (the data-aware edit).
 #pragma once
 
 #include "KeloKeyEvent.h"

@@ -1,3 +1,4 @@
+// The key-down handler type shared by the controls, the key preview and the navigation.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,6 @@
+// The masked edit's behaviour: construction, properties, colours and width, focus, validation,
+// notifications, and the key path, paste and typed values, which keep the field's text by the rules of
+// KeloFieldText.
 #include "KeloMaskEditBase.h"
 
 #include "Error.h"
@@ -25,10 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// The masked edit's behaviour: construction, properties, colours and width, focus, validation,
-// notifications, and the key path, paste and typed values, which keep the field's text by the rules of
-// KeloFieldText.
 
 namespace kelo {
 

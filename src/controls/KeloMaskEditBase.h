@@ -1,3 +1,4 @@
+// The masked edit (TKeloMaskEditBase), the one-line field of the control library.
 #pragma once
 
 #include "Color.h"

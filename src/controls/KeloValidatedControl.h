@@ -1,3 +1,4 @@
+// A control that tests its value on Enter or Down before the key-down event sees the key.
 #pragma once
 
 namespace kelo {

@@ -1,3 +1,4 @@
+// The action button: defaults, guarded clicks, the action's failures, caption lines and painting.
 #include "ButtonKelo.h"
 
 #include "Color.h"

@@ -1,3 +1,4 @@
+// The data-aware edit as a widget: kinds by name, width, the key path, paste, leaving keys, checks.
 #include "DBEditKelo.h"
 #include "KeloBase.h"
 #include "RowName.h"

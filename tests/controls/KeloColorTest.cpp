@@ -1,3 +1,4 @@
+// TColor to Qt's colour and back.
 #include "KeloColor.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The masked edit as a widget: typing, paste, Enter and Down checks, emptiness, focus and errors.
 #include "KeloMaskEditBase.h"
 #include "KeloBase.h"
 #include "KeloTestWindow.h"

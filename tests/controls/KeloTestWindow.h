@@ -1,3 +1,4 @@
+// The window of the masked edit's tests: one masked edit and a plain field to move the focus to.
 #pragma once
 
 #include "KeloMaskEditBase.h"

@@ -1,6 +1,6 @@
-#pragma once
 // What a field looks like as the style paints it: the colour that fills most of its inside, and
 // whether its text stands out from that colour enough to be read.
+#pragma once
 
 #include <QColor>
 #include <QImage>

@@ -1,3 +1,4 @@
+// A one-line field's text, selection and caret as the text rules read and change them.
 #pragma once
 
 #include <QString>

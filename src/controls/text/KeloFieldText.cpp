@@ -1,3 +1,4 @@
+// The fields' text rules: key filters, paste cleaning, normal forms and typed values, per kind.
 #include "KeloFieldText.h"
 
 #include "FormatSettings.h"

@@ -1,3 +1,9 @@
+// The text rules of the library's one-line fields, apart from any widget: what a field of each kind lets
+// through when a key is typed or a text pasted, the kind's normal form, and the typed values read from
+// and written as text. The masked edit (TKeloMaskEditBase) and the data-aware edit (TDBEditKelo) both
+// keep their text by these rules, as QLineEdit keeps its own in a line control apart from the widget; the
+// widgets keep the focus, the colours, the balloon hint and the events. Where the two edits part, a
+// parameter says how.
 #pragma once
 
 #include "DateTime.h"
@@ -14,12 +20,6 @@
 #include <optional>
 #include <variant>
 
-// The text rules of the library's one-line fields, apart from any widget: what a field of each kind lets
-// through when a key is typed or a text pasted, the kind's normal form, and the typed values read from
-// and written as text. The masked edit (TKeloMaskEditBase) and the data-aware edit (TDBEditKelo) both
-// keep their text by these rules, as QLineEdit keeps its own in a line control apart from the widget; the
-// widgets keep the focus, the colours, the balloon hint and the events. Where the two edits part, a
-// parameter says how.
 namespace kelo::fieldtext {
 
 /// Why a text is refused; each edit words the message itself.

@@ -1,3 +1,4 @@
+// Number texts: splitting, whole numbers, the general and fixed-point forms, the exact currency.
 #include "KeloNumberText.h"
 
 #include "KeloCharacters.h"

@@ -1,3 +1,5 @@
+// The number texts of the masked edit: whole numbers, the general and fixed-point number forms and the
+// fixed-point currency, written and read without a widget. None changes its argument and none throws.
 #pragma once
 
 #include <QString>
@@ -5,8 +7,6 @@
 
 #include <optional>
 
-// The number texts of the masked edit: whole numbers, the general and fixed-point number forms and the
-// fixed-point currency, written and read without a widget. None changes its argument and none throws.
 namespace kelo {
 
 /// A currency value: a 64-bit fixed-point number with four decimal places.

@@ -1,3 +1,4 @@
+// The text helpers: blank tests, digit and letter extraction, the document formatters, edit masks.
 #include "KeloText.h"
 
 #include "KeloCharacters.h"

@@ -1,8 +1,8 @@
+// Stateless text functions of the control library; none changes its argument and none fails.
 #pragma once
 
 #include <QString>
 
-// Stateless text functions of the control library; none changes its argument and none fails.
 namespace kelo {
 
 /// True when nothing but characters of code 32 or below is left after trimming both ends.

@@ -1,3 +1,5 @@
+// The enumerations of the control library share one meta-object namespace, so that properties of these
+// types can be read and written by name; a namespace may carry Q_NAMESPACE only once, hence one header.
 #pragma once
 
 #include <QObject>
@@ -5,8 +7,6 @@
 #include <array>
 #include <cstdint>
 
-// The enumerations of the control library share one meta-object namespace, so that properties of these
-// types can be read and written by name; a namespace may carry Q_NAMESPACE only once, hence one header.
 namespace kelo {
 Q_NAMESPACE
 

@@ -1,3 +1,4 @@
+// The validators: CPF/CNPJ and NF-e check digits, dates, times, periods and amounts.
 #include "KeloValidation.h"
 
 #include "Error.h"

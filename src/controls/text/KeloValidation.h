@@ -1,3 +1,6 @@
+// The tests behind the masked edit's refusals. The date, time, date-time, period and number tests come
+// in pairs: the one-argument form answers yes or no under the process's format settings, the form that
+// takes the settings also returns what it read, so a caller can test and convert in one call.
 #pragma once
 
 #include "DateTime.h"
@@ -7,9 +10,6 @@
 
 #include <optional>
 
-// The tests behind the masked edit's refusals. The date, time, date-time, period and number tests come
-// in pairs: the one-argument form answers yes or no under the process's format settings, the form that
-// takes the settings also returns what it read, so a caller can test and convert in one call.
 namespace kelo {
 
 /// What a position of a CNPJ or an NF-e key weighs in their check digits: its ASCII code minus 48, so

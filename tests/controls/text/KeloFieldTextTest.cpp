@@ -1,3 +1,7 @@
+// The fields' text rules without a widget: a line (text, selection, caret) and a key go in, the key the
+// field takes and the line it is left with come out. Each rule has its rows here, both edits' dialects
+// side by side; the edits' own tests keep a few rows per path (a filter that writes, a swallowed key,
+// paste, Enter, the context menu) to show that the rules are wired in.
 #include "KeloFieldText.h"
 
 #include "FormatSettings.h"
@@ -9,11 +13,6 @@
 
 #include <optional>
 #include <ostream>
-
-// The fields' text rules without a widget: a line (text, selection, caret) and a key go in, the key the
-// field takes and the line it is left with come out. Each rule has its rows here, both edits' dialects
-// side by side; the edits' own tests keep a few rows per path (a filter that writes, a swallowed key,
-// paste, Enter, the context menu) to show that the rules are wired in.
 
 using relogio::testing::rowName;
 using namespace kelo;

@@ -1,3 +1,4 @@
+// The number texts: splitting, whole numbers, the general and fixed-point forms, currency.
 #include "KeloNumberText.h"
 
 #include "QStringPrinter.h"

@@ -1,3 +1,4 @@
+// The field kinds' names and ordinals, the text helpers and the formatters.
 #include "KeloText.h"
 #include "KeloTypes.h"
 

@@ -1,3 +1,4 @@
+// The validators: CPF/CNPJ, NF-e keys, dates, times, periods and amounts.
 #include "KeloValidation.h"
 
 #include "Error.h"
