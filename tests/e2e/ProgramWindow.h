@@ -1,7 +1,7 @@
-#pragma once
 // What the end-to-end tests of the program's window share: a virtual X display (Xvfb on a display
 // number it picks itself, ended with the object), the wait for both clocks to tick through
 // scripts/window-shot.py (RELOGIO_WINDOW_SHOT), and the look at the picture it saved.
+#pragma once
 
 #include <QFile>
 #include <QImage>
@@ -19,20 +19,20 @@ class VirtualDisplay {
 public:
     /// Starts Xvfb; returns ":N", or an empty text when it did not start.
     QString start() {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+        xvfb_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                             QStringLiteral("-screen"), QStringLiteral("0"),
                                             QStringLiteral("1024x768x24")});
-        if (!xvfb.waitForStarted(10000))
+        if (!xvfb_.waitForStarted(10000))
             return {};
         QByteArray out;
-        while (!out.contains('\n') && xvfb.waitForReadyRead(20000))
-            out += xvfb.readAllStandardOutput();
+        while (!out.contains('\n') && xvfb_.waitForReadyRead(20000))
+            out += xvfb_.readAllStandardOutput();
         const QString number = QString::fromLatin1(out).trimmed();
         return number.isEmpty() ? QString() : u':' + number;
     }
 
-    ~VirtualDisplay() { endProcess(xvfb); }
+    ~VirtualDisplay() { endProcess(xvfb_); }
 
     /// Ends a process this test started: asked first, killed when it does not end.
     static void endProcess(QProcess& p) {
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    QProcess xvfb;
+    QProcess xvfb_;
 };
 
 /// The config.ini of an installation whose database is the test cluster at `host`:`port`, with the

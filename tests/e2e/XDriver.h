@@ -1,7 +1,7 @@
-#pragma once
 // Driving a program's windows on an X display as a person does: input through the X server (xdotool,
 // which types and clicks with the XTEST extension, so the program sees the events a keyboard and a
 // mouse make), the windows found by their titles, and the screen read back (xwd) into a QImage.
+#pragma once
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -106,12 +106,12 @@ inline ::testing::AssertionResult fieldPainted(const QImage& screen, const QRect
 
 class XDriver {
 public:
-    explicit XDriver(QProcessEnvironment env) : fEnv(std::move(env)) {}
+    explicit XDriver(QProcessEnvironment env) : env_(std::move(env)) {}
 
     /// Runs an X tool to its end; its standard output, or nothing when it failed.
     std::optional<QString> run(const QString& program, const QStringList& arguments, int ms = 15000) const {
         QProcess p;
-        p.setProcessEnvironment(fEnv);
+        p.setProcessEnvironment(env_);
         p.start(program, arguments);
         if (!p.waitForFinished(ms) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             if (p.state() != QProcess::NotRunning) {
@@ -201,7 +201,7 @@ public:
     /// The whole screen as the X server shows it.
     QImage screen() const {
         QProcess p;
-        p.setProcessEnvironment(fEnv);
+        p.setProcessEnvironment(env_);
         p.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-root")});
         if (!p.waitForFinished(15000) || p.exitCode() != 0) {
             std::cerr << "xwd: " << p.readAllStandardError().toStdString() << std::endl;
@@ -247,7 +247,7 @@ public:
     }
 
 private:
-    QProcessEnvironment fEnv;
+    QProcessEnvironment env_;
 };
 
 } // namespace relogio::testing
