@@ -17,7 +17,7 @@ namespace {
 constexpr QChar pathSeparator = u'/';
 // Owned components own components of their own (the settings' required-colour object); deeper than this
 // is a loop, not a form's setting.
-constexpr int maxDepth = 4;
+constexpr int MaxDepth = 4;
 
 // The non-visual component a published property leads to, if any: widgets (the caption's label, the
 // data-aware edit's button) are controls of their own, with their own properties on the form.
@@ -47,7 +47,7 @@ void collect(const QObject* object, const QString& prefix, int depth, QList<Owne
         const QMetaProperty property = meta->property(i);
         const QString path = prefix + QLatin1String(property.name());
         if (QObject* component = componentOf(object, property)) {
-            if (depth < maxDepth)
+            if (depth < MaxDepth)
                 collect(component, path + pathSeparator, depth + 1, out);
         } else if (depth > 0 && isSetting(property)) {
             out.append({path, presented(property, property.read(object))});
@@ -64,7 +64,7 @@ struct Resolved {
 // to case, as every by-name property walk of the library does.
 Resolved resolve(const QObject* control, const QString& path) {
     const QStringList parts = path.split(pathSeparator);
-    if (parts.size() < 2 || parts.size() > maxDepth + 1)
+    if (parts.size() < 2 || parts.size() > MaxDepth + 1)
         return {};
     QObject* object = const_cast<QObject*>(control);
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
