@@ -781,8 +781,10 @@ TEST_P(WineCommandKilled, TheNextStartRepairsTheServer) {
     }
     ASSERT_FALSE(repaired.isEmpty()) << "no box of the repair";
     EXPECT_TRUE(relogio::testing::bothClocksTick(wineEnv, computer, path("repaired.png"), 120));
-    QFile::remove(QStringLiteral(RELOGIO_REPAIRED_SHOT));
-    QFile::copy(path("repaired.png"), QStringLiteral(RELOGIO_REPAIRED_SHOT));
+    const QString kept =
+        QStringLiteral(RELOGIO_REPAIRED_SHOTS "-%1.png").arg(QString::fromUtf8(GetParam().name));
+    QFile::remove(kept);
+    QFile::copy(path("repaired.png"), kept);
 
     const QByteArray agreeing = rewritten(original, "timezone = 'Etc/UTC'", "timezone = '03:00'");
     const QByteArray now = readAll(configFile());
