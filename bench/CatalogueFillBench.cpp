@@ -27,58 +27,26 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The catalogue's own statements, as the program sends them.
-const app::CatalogueStatements& Sql = app::catalogueStatements();
-const std::u16string ZonesKey = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Time Zones";
-
-QString text(const std::u16string& s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::vector<std::vector<QVariant>> readZones() {
+// The registry's zones as the program reads them.
+std::vector<app::ZoneRow> readZones() {
     QTemporaryDir folder;
     platform::Host host = platform::makeEmulatedHost(folder.path().toStdString());
-    std::vector<std::vector<QVariant>> zones;
-    const auto list = host.registry().openKey(ZonesKey);
-    if (!list)
-        return zones;
-    for (const std::u16string& name : list->subkeyNames()) {
-        const auto key = host.registry().openKey(ZonesKey + u"\\" + name);
-        if (!key || (key->hasValue(u"IsObsolete") && key->readInteger(u"IsObsolete") != 0))
-            continue;
-        std::int32_t tzi[11] = {};
-        key->readBinary(u"TZI", tzi, sizeof tzi);
-        zones.push_back(
-            {tzi[0], text(key->readString(u"Display")), text(key->readString(u"Std")), text(name)});
-    }
-    return zones;
+    return app::readRegistryZones(host.registry()).rows;
 }
 
-PipelineStep statement(const QString& sql) {
-    return {PipelineStep::Kind::Statement, sql, QString(), {}};
-}
-
-// One round trip per statement: the scope, drop and create, the prepare, each insert, the select, in a
-// transaction of their own (the scope lasts until it ends).
-std::size_t fillPerRow(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
+// The program's steps, one round trip each, in a transaction of their own (the scope lasts until it ends).
+std::size_t fillPerRow(DatabaseConnection& c, const std::vector<app::ZoneRow>& zones) {
     c.execute(QStringLiteral("begin"));
-    c.execute(Sql.scope + u';' + Sql.drop + u';' + Sql.create);
-    c.executePipeline({{PipelineStep::Kind::Prepare, Sql.insert, QStringLiteral("ins"), {}}});
-    for (const auto& zone : zones)
-        c.executePipeline({{PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone}});
-    const std::size_t rows = c.execute(Sql.select).rows.size();
+    std::size_t rows = 0;
+    for (const PipelineStep& step : app::catalogueFillSteps(zones))
+        rows = c.executePipeline({step}).back().rows.size();
     c.execute(QStringLiteral("commit"));
     return rows;
 }
 
-// The same statements in one pipeline.
-std::size_t fillPipelined(DatabaseConnection& c, const std::vector<std::vector<QVariant>>& zones) {
-    std::vector<PipelineStep> steps{statement(Sql.scope), statement(Sql.drop), statement(Sql.create),
-                                    {PipelineStep::Kind::Prepare, Sql.insert, QStringLiteral("ins"), {}}};
-    for (const auto& zone : zones)
-        steps.push_back({PipelineStep::Kind::ExecutePrepared, QString(), QStringLiteral("ins"), zone});
-    steps.push_back(statement(Sql.select));
-    return c.executePipeline(steps).back().rows.size();
+// The program's steps in one pipeline, as the program sends them.
+std::size_t fillPipelined(DatabaseConnection& c, const std::vector<app::ZoneRow>& zones) {
+    return c.executePipeline(app::catalogueFillSteps(zones)).back().rows.size();
 }
 
 // The median time of `runs` fills, each on a fresh session, as the program's start has.
@@ -118,7 +86,7 @@ int main(int argc, char** argv) {
     settings.statementTimeout = std::chrono::minutes(1);
 
     try {
-        const std::vector<std::vector<QVariant>> zones = readZones();
+        const std::vector<app::ZoneRow> zones = readZones();
         out << "catalogue fill, " << zones.size() << " zones, median ms of fresh sessions\n";
         out << "round trip  per row  pipeline  ratio\n";
         bool targetMet = true;

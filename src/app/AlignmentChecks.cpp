@@ -1,3 +1,4 @@
+// What the alignment checks before it stops anything.
 #include "AlignmentChecks.h"
 
 #include <algorithm>

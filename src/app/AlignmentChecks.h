@@ -1,3 +1,5 @@
+// What the alignment checks before it stops anything: whether the server could read and start on its file,
+// which line decides its zone, room on the disk.
 #pragma once
 
 #include "FusoHorario.h"

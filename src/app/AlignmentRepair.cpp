@@ -72,7 +72,7 @@ std::optional<bool> serverOnTheLine(const QString& line) {
                         QStringLiteral("select boot_val from pg_settings where name = 'TimeZone'"))
                         ->fieldAsString(QStringLiteral("boot_val"));
         } catch (const std::exception&) {
-            return std::nullopt;
+            return std::nullopt; // not asked: the caller decides what an unknown answer means
         }
     }
     const auto expected = offsetUnder(value);
@@ -83,13 +83,23 @@ std::optional<bool> serverOnTheLine(const QString& line) {
 
 class Repair {
 public:
-    Repair(platform::Host& host, const QString& config, const AlignmentJournal& journal,
-           const std::function<bool()>& connect)
-        : host_(host), config_(config), journal_(journal), connect_(connect),
-          computer_(journal.computer.toStdU16String()), service_(journal.service.toStdU16String()) {}
+    Repair(platform::Host& host, const AlignmentJournal& journal, const std::function<bool()>& connect)
+        : host_(host), journal_(journal), connect_(connect), computer_(journal.computer.toStdU16String()),
+          service_(journal.service.toStdU16String()) {}
 
     bool databaseRuns() { return services::serviceRunning(host_, computer_, service_); }
-    bool connected() { return connect_ && connect_(); }
+    // The program's connection, opened or opened again (a restart closed it).
+    bool connected() {
+        if (auto* connection = services::databaseConnection()) {
+            try {
+                connection->setConnected(true);
+                return true;
+            } catch (const std::exception&) {
+                return false; // the server does not answer (yet): what depends on it is said
+            }
+        }
+        return connect_ && connect_();
+    }
 
     // The server on the file's line: asked first, then made to read it, by a reload where its line sets
     // the zone, else by a restart. True once the server itself gives the line's zone.
@@ -123,7 +133,6 @@ public:
         }
         if (auto* connection = services::databaseConnection())
             connection->setConnected(false);
-        restarted = true;
         if (!services::serviceStop(host_, computer_, service_)) {
             problems << QStringLiteral("o serviço \"%1\" não pôde ser parado e segue com o fuso horário em "
                                        "teste")
@@ -140,11 +149,9 @@ public:
 
     bool untouched = false;
     bool reloaded = false;
-    bool restarted = false;
 
 private:
     platform::Host& host_;
-    QString config_;
     const AlignmentJournal& journal_;
     std::function<bool()> connect_;
     std::u16string computer_;
@@ -165,7 +172,7 @@ bool interruptedRunLeft(platform::Host& host) {
             serverConfigFilePathOfProgram(host.paths().programFilePath(), host.paths().delimiter());
         return host.files().readFile(journalPath(config).toStdU16String()).has_value();
     } catch (const std::exception&) {
-        return false;
+        return false; // no program path to look beside: nothing to repair, and the start goes on
     }
 }
 
@@ -229,7 +236,7 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
                            "de terminar.")
                 .arg(journal->moment);
         const FileState state = stateOf(current, backup, journal->originalLine);
-        Repair repair(host, config, *journal, connect);
+        Repair repair(host, *journal, connect);
         const auto computerName = journal->computer.toStdU16String();
 
         // The line that made the clocks agree, in force: the run is finished instead.
@@ -239,6 +246,7 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
             try {
                 agrees = serverOnTheLine(line).value_or(false) && clocksAgree(host);
             } catch (const std::exception&) {
+                // not told: not finished, so the original is put back below
             }
             if (agrees) {
                 services::serviceStart(host, computerName, ServicoBackup.toStdU16String());
@@ -254,13 +262,18 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
         }
         // Changed by someone since: nothing is undone without asking.
         if (state == FileState::Edited || state == FileState::Unreadable) {
+            const QString now =
+                current ? ServerConfigText(QByteArray::fromStdString(*current)).timezoneLine() : QString();
             const QString found =
-                state == FileState::Unreadable
-                    ? QStringLiteral("o arquivo \"%1\" não pôde ser lido (%2)").arg(config, lastErrorText(host))
+                state == FileState::Unreadable ? QStringLiteral("o arquivo \"%1\" não pôde ser lido (%2)")
+                                                     .arg(config, lastErrorText(host))
+                : now == journal->originalLine
+                    ? QStringLiteral("o arquivo \"%1\" foi alterado depois disso em outras linhas (a do fuso "
+                                     "horário é a original)")
+                          .arg(config)
                     : QStringLiteral("o arquivo \"%1\" foi alterado depois disso (a linha do fuso horário é "
                                      "agora %2)")
-                          .arg(config, describedLine(ServerConfigText(QByteArray::fromStdString(*current))
-                                                         .timezoneLine()));
+                          .arg(config, describedLine(now));
             const bool restore =
                 backup && dialogs().ask(Informacao,
                                         QStringLiteral("%1 Mas %2. Deseja substituí-lo pela cópia do arquivo "

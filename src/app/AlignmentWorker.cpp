@@ -1,3 +1,4 @@
+// The alignment run, step by step.
 #include "AlignmentWorker.h"
 
 #include "AlignmentChecks.h"
@@ -30,73 +31,17 @@ namespace {
 void reconnect() {
     auto* connection = services::databaseConnection();
     if (!connection)
-        throw Error(services::noConnectionMessage());
+        throw Error(services::noConnectionMessage(), ErrorKind::ConnectionLost);
     connection->setConnected(true);
-}
-
-// A caught failure in the user's words.
-QString failureText(const std::exception& failure) {
-    if (const auto* error = dynamic_cast<const Error*>(&failure))
-        return error->message();
-    return QString::fromUtf8(failure.what());
-}
-
-std::function<void(int)>& processEnd() {
-    static std::function<void(int)> end = [](int code) { QCoreApplication::exit(code); };
-    return end;
 }
 
 } // namespace
 
-QString contracted(const QString& preposition, const QString& place) {
-    // Portuguese joins "em" and "de" with the article that follows: "no arquivo", "da conexão".
-    const bool em = preposition == QLatin1String("em");
-    if (place.startsWith(QLatin1String("o ")))
-        return (em ? QStringLiteral("no ") : QStringLiteral("do ")) + place.mid(2);
-    if (place.startsWith(QLatin1String("a ")))
-        return (em ? QStringLiteral("na ") : QStringLiteral("da ")) + place.mid(2);
-    return preposition + u' ' + place;
-}
-
-QString timezoneOverride(const QString& source, const QString& sourceFile, int sourceLine) {
-    // What postgresql.conf wins over: the built-in default, and the zone a server before 9.2 takes from
-    // the system when the file leaves it unset (shown as "environment variable").
-    if (source.isEmpty() || source == QLatin1String("default") ||
-        source == QLatin1String("environment variable"))
-        return {};
-    if (source == QLatin1String("database"))
-        return QStringLiteral("uma definição do próprio banco de dados (remova-a com ALTER DATABASE <banco> "
-                              "RESET timezone)");
-    if (source == QLatin1String("user"))
-        return QStringLiteral("uma definição do usuário da conexão (remova-a com ALTER ROLE <usuário> RESET "
-                              "timezone)");
-    if (source == QLatin1String("database user"))
-        return QStringLiteral("uma definição do usuário da conexão neste banco de dados (remova-a com ALTER "
-                              "ROLE <usuário> IN DATABASE <banco> RESET timezone)");
-    if (source == QLatin1String("command line"))
-        return QStringLiteral("a linha de comando do serviço do banco de dados (remova o parâmetro -c "
-                              "timezone da configuração do serviço)");
-    if (source == QLatin1String("client"))
-        return QStringLiteral("a conexão deste programa");
-    if (source != QLatin1String("configuration file"))
-        return QStringLiteral("uma definição do tipo \"%1\"").arg(source);
-    // The file that sets it, when the server tells (to superusers): ALTER SYSTEM writes
-    // postgresql.auto.conf, which is read after postgresql.conf and wins over it.
-    const QString fileName =
-        sourceFile.mid(std::max(sourceFile.lastIndexOf(u'/'), sourceFile.lastIndexOf(u'\\')) + 1);
-    if (sourceFile.isEmpty() || fileName.compare(QLatin1String("postgresql.conf"), Qt::CaseInsensitive) == 0)
-        return {};
-    if (fileName.compare(QLatin1String("postgresql.auto.conf"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("ALTER SYSTEM, no arquivo \"%1\" (remova-a com ALTER SYSTEM RESET timezone)")
-            .arg(sourceFile);
-    return QStringLiteral("o arquivo \"%1\", linha %2 (apague ou comente essa linha)").arg(sourceFile).arg(sourceLine);
-}
-
-bool previsaoConfigurada(const QString& configFile) {
+bool forecastConfigured(const QString& configFile) {
     try {
         return services::IniFile(configFile).readInteger(QStringLiteral("Alinhamento"), QStringLiteral("Previsao"), 1) != 0;
     } catch (const std::exception&) {
-        return true;
+        return true; // an unreadable config.ini keeps the default, as a missing key does
     }
 }
 
@@ -105,20 +50,12 @@ bool reloadConfigured(const QString& configFile) {
         return services::IniFile(configFile)
                    .readInteger(QStringLiteral("Alinhamento"), QStringLiteral("Recarregar"), 1) != 0;
     } catch (const std::exception&) {
-        return true;
+        return true; // an unreadable config.ini keeps the default, as a missing key does
     }
 }
 
 const QString AvisoRecarga = QStringLiteral("AO EXECUTAR ESTE COMANDO, O FUSO HORÁRIO DO BANCO DE DADOS SERÁ "
                                             "ALTERADO SEM ENCERRAR AS SUAS CONEXÕES.");
-
-void endProcess(int code) {
-    processEnd()(code);
-}
-
-void setProcessEnd(std::function<void(int)> end) {
-    processEnd() = end ? std::move(end) : [](int code) { QCoreApplication::exit(code); };
-}
 
 AlignmentWorker::AlignmentWorker(AlignmentTarget target, QObject* parent)
     : QThread(parent), t_(std::move(target)) {
@@ -216,59 +153,6 @@ bool AlignmentWorker::timezoneComesFromTheFile() {
             .arg(contracted(QStringLiteral("de"), where)));
     return false;
 }
-
-namespace {
-
-// What the server itself says of its files; a server before 9.5 says nothing, and the trial guards.
-struct ServerFiles {
-    QString configFile; ///< empty when the server does not tell
-    std::vector<FileSetting> settings;
-    bool settingsKnown = false;
-};
-
-ServerFiles askServerFiles() {
-    ServerFiles files;
-    // Every version; before 10 only a superuser may ask (from 10 also pg_read_all_settings): refused, it
-    // stays unknown.
-    try {
-        files.configFile = services::openQuery(QStringLiteral("select current_setting('config_file') as f"))
-                               ->fieldAsString(QStringLiteral("f"));
-    } catch (const std::exception&) {
-    }
-    // The view is new in 9.5 (superusers only): a 9.0 server has none, and these checks are skipped there.
-    try {
-        auto query = services::openQuery(QStringLiteral(
-            "select sourcefile, sourceline, lower(name) as name, applied, error from pg_file_settings "
-            "order by seqno"));
-        for (; !query->eof(); query->next())
-            files.settings.push_back({query->fieldAsString(QStringLiteral("sourcefile")),
-                                      query->fieldAsString(QStringLiteral("sourceline")).toInt(),
-                                      query->fieldAsString(QStringLiteral("name")),
-                                      query->fieldAsString(QStringLiteral("applied")) == QLatin1String("t"),
-                                      query->fieldAsString(QStringLiteral("error"))});
-        files.settingsKnown = true;
-    } catch (const std::exception&) {
-    }
-    // A value that only a restart applies (shared_buffers, port…) is "setting could not be applied" in
-    // the view, as a value the server rejects is; reading the view has just marked the first kind as
-    // pending a restart in this session (pg_settings.pending_restart, 9.5 on, as the view is).
-    if (files.settingsKnown) {
-        try {
-            QStringList pending;
-            auto query = services::openQuery(
-                QStringLiteral("select lower(name) as name from pg_settings where pending_restart"));
-            for (; !query->eof(); query->next())
-                pending << query->fieldAsString(QStringLiteral("name"));
-            for (auto& setting : files.settings)
-                setting.pendingRestart = pending.contains(setting.name);
-        } catch (const std::exception&) {
-            // not known: every error row counts
-        }
-    }
-    return files;
-}
-
-} // namespace
 
 // The server names its file in its own spelling: through a link, a short name or another drive letter it
 // is still the program's file when both are one file on disk. Where that cannot be told (the server's
@@ -482,7 +366,7 @@ bool AlignmentWorker::reloadAgrees() {
         });
         writeCandidateLine(fuso);
     } catch (const std::exception& failure) {
-        counts_.failure = failureText(failure);
+        counts_.failure = userMessage(failure);
         restore();
         return true;
     }
@@ -509,8 +393,12 @@ QString AlignmentWorker::reloadFailure() {
     try {
         reloadServerConfiguration();
     } catch (const std::exception& failure) {
-        return QStringLiteral("o servidor recusou recarregar a configuração (%1)")
-            .arg(failureText(failure).trimmed());
+        // Told apart by kind: a server that went away is not one that said no.
+        return (kindOf(failure) == ErrorKind::ConnectionLost
+                    ? QStringLiteral("a conexão com o banco de dados se perdeu ao pedir que recarregasse a "
+                                     "configuração (%1)")
+                    : QStringLiteral("o servidor recusou recarregar a configuração (%1)"))
+            .arg(userMessage(failure).trimmed());
     }
     const auto* program = services::databaseConnection();
     if (!program)
@@ -574,7 +462,7 @@ bool AlignmentWorker::trialsAgree() {
         handOver([this] { t_.button->setEnabled(true); });
         return true;
     } catch (const std::exception& failure) {
-        counts_.failure = failureText(failure);
+        counts_.failure = userMessage(failure);
     }
     return false;
 }
@@ -714,7 +602,7 @@ void AlignmentWorker::restore() {
         try {
             step();
         } catch (const std::exception& failure) {
-            problems << failureText(failure);
+            problems << userMessage(failure);
         }
     };
 

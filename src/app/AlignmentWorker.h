@@ -1,3 +1,5 @@
+// The alignment run on a thread of its own: checks, forecast, warning, copy and journal, reload or trials,
+// and the ending.
 #pragma once
 
 #include "AlignmentForecast.h"
@@ -5,6 +7,7 @@
 #include "Host.h"
 #include "ServerQuestions.h"
 #include "ServerRole.h"
+#include "ZoneOverride.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +51,7 @@ struct AlignmentTarget {
 
 /// Whether config.ini beside the program asks for the server to be asked first ([Alinhamento] Previsao,
 /// 1 unless it is 0).
-bool previsaoConfigurada(const QString& configFile);
+bool forecastConfigured(const QString& configFile);
 /// Whether config.ini allows a reload instead of a restart ([Alinhamento] Recarregar, 1 unless it is 0).
 bool reloadConfigured(const QString& configFile);
 
@@ -124,18 +127,5 @@ private:
         bool noneMayAgree = false; ///< asked again after a trial, the server named no other line
     } counts_;
 };
-
-/// Where the database's time zone is set so that no line of postgresql.conf can change it, from
-/// pg_settings' `source`, `sourcefile` and `sourceline` of TimeZone, in words an administrator knows,
-/// with what to change; empty when postgresql.conf decides.
-QString timezoneOverride(const QString& source, const QString& sourceFile, int sourceLine = 0);
-
-/// `place` after the preposition "em" or "de", joined with its article as Portuguese writes it ("no
-/// arquivo", "da conexão", "de uma definição").
-QString contracted(const QString& preposition, const QString& place);
-
-/// Ends the program with the exit code (the message loop ends, then the process); tests replace it.
-void endProcess(int code);
-void setProcessEnd(std::function<void(int)> end);
 
 } // namespace relogio::app

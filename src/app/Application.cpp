@@ -1,3 +1,4 @@
+// The program's QApplication and its one catch around every event.
 #include "Application.h"
 
 #include "Dialogs.h"

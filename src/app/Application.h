@@ -1,3 +1,4 @@
+// The program's QApplication, which keeps exceptions from crossing the event loop: each is reported once.
 #pragma once
 
 #include <QApplication>

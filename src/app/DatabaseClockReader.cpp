@@ -1,3 +1,4 @@
+// The database clock read off the window's thread.
 #include "DatabaseClockReader.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The database clock read off the window's thread, for the once-a-second tick.
 #pragma once
 
 #include "DateTime.h"

@@ -1,3 +1,4 @@
+// The candidate timezone lines of postgresql.conf.
 #include "FusoHorario.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The candidate timezone lines of postgresql.conf, in the order the alignment tries them.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The one report of a failure nothing else caught.
 #include "GeneralErrorReport.h"
 
 #include "Dialogs.h"
@@ -9,11 +10,7 @@ void reportGeneralError(const Error& error) {
 }
 
 void reportGeneralError(const std::exception& error) {
-    if (const auto* known = dynamic_cast<const Error*>(&error)) {
-        reportGeneralError(*known);
-        return;
-    }
-    dialogs().showMessage(applicationTitle(), QString::fromUtf8(error.what()), MessageIcon::Error);
+    dialogs().showMessage(applicationTitle(), userMessage(error), MessageIcon::Error);
 }
 
 } // namespace relogio::app

@@ -1,3 +1,4 @@
+// The one report of a failure nothing else caught: its message once, in a box captioned with the title.
 #pragma once
 
 #include "Error.h"

@@ -1,3 +1,4 @@
+// The texts the program says in more than one place.
 #include "Messages.h"
 
 namespace relogio::app {

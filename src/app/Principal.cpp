@@ -1,3 +1,4 @@
+// The main window: controls, layout, start, tick, keys and closing.
 #include "Principal.h"
 
 #include "AlignmentRepair.h"
@@ -114,9 +115,9 @@ void TFPrincipal::buildControls() {
         if (!fInTick && !tiHora->isActive())
             ++fTimerStops;
     });
-    fLeitorBanco = new DatabaseClockReader([] { return services::databaseNow(); }, this);
-    fLeitorBanco->setObjectName(QStringLiteral("leitorHorarioBanco"));
-    connect(fLeitorBanco, &DatabaseClockReader::finished, this, &TFPrincipal::showDatabaseClock);
+    fDatabaseClockReader = new DatabaseClockReader([] { return services::databaseNow(); }, this);
+    fDatabaseClockReader->setObjectName(QStringLiteral("databaseClockReader"));
+    connect(fDatabaseClockReader, &DatabaseClockReader::finished, this, &TFPrincipal::showDatabaseClock);
 
     pnMensagem = makePanel(this, QStringLiteral("pnMensagem"), 97);
     pnFusoHorario = makePanel(this, QStringLiteral("pnFusoHorario"), 78);
@@ -192,7 +193,7 @@ void TFPrincipal::buildControls() {
     alignment.machineLabel = lbHorarioMicro;
     alignment.databaseLabel = lbHorarioBanco;
     alignment.fusoHorario = &fFusoHorario;
-    fAjuste = new TimeAdjustment(fHost, {cbFusoHorario, edHora, std::move(alignment)}, this);
+    fAdjustment = new TimeAdjustment(fHost, {cbFusoHorario, edHora, std::move(alignment)}, this);
 }
 
 void TFPrincipal::installKeyPreview() {
@@ -234,7 +235,7 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 // Closed while an alignment runs, the program would end with the database stopped or on a trial
 // setting: the window stays until the run has ended, its progress showing in lbHorarioMicro.
 void TFPrincipal::closeEvent(QCloseEvent* event) {
-    if (fAjuste->alinhando()) {
+    if (fAdjustment->aligning()) {
         event->ignore();
         dialogs().showMessage(
             Informacao,
@@ -306,7 +307,7 @@ void TFPrincipal::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers s
 }
 
 void TFPrincipal::btAjustaHorarioClick() {
-    fAjuste->execute(fRole);
+    fAdjustment->execute(fRole);
 }
 
 void TFPrincipal::tiHoraTimer(QObject*) {
@@ -324,7 +325,7 @@ void TFPrincipal::tiHoraTimer(QObject*) {
     lbHorarioMicro->setText(HorarioMicro + u' ' + clockReading(local));
     // A silent server holds the read for its whole bound: it runs on the reader's thread, one at a time,
     // so the machine clock keeps its second whatever the server does.
-    if (fLeitorBanco->request())
+    if (fDatabaseClockReader->request())
         fReadAskedAt = fTimerStops;
 }
 

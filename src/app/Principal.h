@@ -1,3 +1,4 @@
+// The main window TFPrincipal: its controls, its start, the clock tick and the command.
 #pragma once
 
 #include "ButtonKelo.h"
@@ -55,13 +56,12 @@ public:
     /// The click of btAjustaHorario: the adjustment command for this computer's role.
     void btAjustaHorarioClick();
 
-    platform::Host& host() const { return fHost; }
     TFusoHorario fusoHorario() const { return fFusoHorario; }
     const QString& computador() const { return fRole.computador; }
     bool servidor() const { return fRole.servidor; }
     const QString& servicoPGSQL() const { return fRole.servicoPGSQL; }
     /// The adjustment command, with the alignment worker it starts.
-    TimeAdjustment& ajuste() const { return *fAjuste; }
+    TimeAdjustment& adjustment() const { return *fAdjustment; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,11 +82,11 @@ private:
 
     TFusoHorario fFusoHorario = TFusoHorario::fhNenhum; ///< the alignment's candidate, advanced by its worker
     ServerRole fRole;
-    TimeAdjustment* fAjuste = nullptr;
+    TimeAdjustment* fAdjustment = nullptr;
 
     // The clock tick: the database clock is read off the window's thread and shown when it comes back.
     void showDatabaseClock(bool ok, TDateTime clock);
-    DatabaseClockReader* fLeitorBanco = nullptr;
+    DatabaseClockReader* fDatabaseClockReader = nullptr;
     QPropertyNotifier fTimerStopWatch;
     bool fInTick = false;
     quint64 fTimerStops = 0;  ///< stops of tiHora other than the tick's own

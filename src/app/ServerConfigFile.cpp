@@ -1,3 +1,4 @@
+// The server's postgresql.conf: its path and its lines.
 #include "ServerConfigFile.h"
 
 #include "ApplicationFolder.h"

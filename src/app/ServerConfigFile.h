@@ -1,3 +1,5 @@
+// The server's postgresql.conf beside the program: its path, and its lines kept byte for byte but the one
+// rewritten.
 #pragma once
 
 #include <QByteArray>

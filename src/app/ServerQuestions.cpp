@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace relogio::app {
 
@@ -65,11 +66,11 @@ std::optional<int> offsetUnder(const QString& setting) {
     try {
         using Step = services::PipelineStep;
         const auto results = connection->executePipeline(
-            {Step{Step::Kind::Statement, QStringLiteral("select set_config('timezone', $1, true)"), {}, {setting}},
-             Step{Step::Kind::Statement, OffsetNow, {}, {}}});
+            {Step::statement(QStringLiteral("select set_config('timezone', $1, true)"), {setting}),
+             Step::statement(OffsetNow)});
         return seconds(results.at(1).rows.at(0).at(0));
     } catch (const std::exception&) {
-        return std::nullopt;
+        return std::nullopt; // a setting the server refuses, or no server: it cannot tell
     }
 }
 
@@ -84,6 +85,50 @@ std::optional<int> offsetOfANewSession() {
     } catch (const std::exception&) {
         return std::nullopt; // no session: the server does not run, or does not let us in
     }
+}
+
+ServerFiles askServerFiles() {
+    ServerFiles files;
+    // Every version; before 10 only a superuser may ask (from 10 also pg_read_all_settings): refused, it
+    // stays unknown.
+    try {
+        files.configFile = services::openQuery(QStringLiteral("select current_setting('config_file') as f"))
+                               ->fieldAsString(QStringLiteral("f"));
+    } catch (const std::exception&) {
+        // refused to this role: the file is then not compared
+    }
+    // The view is new in 9.5 (superusers only): a 9.0 server has none, and these checks are skipped there.
+    try {
+        auto query = services::openQuery(QStringLiteral(
+            "select sourcefile, sourceline, lower(name) as name, applied, error from pg_file_settings "
+            "order by seqno"));
+        for (; !query->eof(); query->next())
+            files.settings.push_back({query->fieldAsString(QStringLiteral("sourcefile")),
+                                      query->fieldAsString(QStringLiteral("sourceline")).toInt(),
+                                      query->fieldAsString(QStringLiteral("name")),
+                                      query->fieldAsString(QStringLiteral("applied")) == QLatin1String("t"),
+                                      query->fieldAsString(QStringLiteral("error"))});
+        files.settingsKnown = true;
+    } catch (const std::exception&) {
+        // no view (before 9.5) or not a superuser: the checks that need it are skipped
+    }
+    // A value that only a restart applies (shared_buffers, port…) is "setting could not be applied" in
+    // the view, as a value the server rejects is; reading the view has just marked the first kind as
+    // pending a restart in this session (pg_settings.pending_restart, 9.5 on, as the view is).
+    if (files.settingsKnown) {
+        try {
+            QStringList pending;
+            auto query = services::openQuery(
+                QStringLiteral("select lower(name) as name from pg_settings where pending_restart"));
+            for (; !query->eof(); query->next())
+                pending << query->fieldAsString(QStringLiteral("name"));
+            for (auto& setting : files.settings)
+                setting.pendingRestart = pending.contains(setting.name);
+        } catch (const std::exception&) {
+            // not known: every error row counts
+        }
+    }
+    return files;
 }
 
 QString timezoneLineValue(const QString& line) {

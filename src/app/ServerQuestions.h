@@ -1,11 +1,13 @@
 // What the alignment and the start-up repair ask the running database server and the machine's clock.
 #pragma once
 
+#include "AlignmentChecks.h"
 #include "DateTime.h"
 #include "Host.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace relogio::app {
 
@@ -39,5 +41,17 @@ std::optional<int> offsetOfANewSession();
 /// The value a timezone line sets ("timezone = 'America/Sao_Paulo' # x" gives America/Sao_Paulo); empty
 /// for a commented line, which sets nothing.
 QString timezoneLineValue(const QString& line);
+
+/// What the server itself says of its files; a server before 9.5 says nothing, and the trial guards.
+struct ServerFiles {
+    QString configFile; ///< empty when the server does not tell
+    std::vector<FileSetting> settings;
+    bool settingsKnown = false;
+};
+
+/// Asks the server, on the program's connection, for its configuration file and, from 9.5, how it reads
+/// its files (pg_file_settings in reading order, with the values only a restart applies marked); what it
+/// refuses to tell stays unknown.
+ServerFiles askServerFiles();
 
 } // namespace relogio::app

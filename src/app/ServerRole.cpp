@@ -1,3 +1,4 @@
+// What this computer is to the database.
 #include "ServerRole.h"
 
 #include "QueryHelpers.h"

@@ -1,3 +1,4 @@
+// What this computer is to the database (server or workstation), and the services' names.
 #pragma once
 
 #include "Host.h"

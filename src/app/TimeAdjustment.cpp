@@ -1,3 +1,4 @@
+// The adjustment command behind the window's button.
 #include "TimeAdjustment.h"
 
 #include "AlignmentWorker.h"
@@ -8,6 +9,7 @@
 #include "KeloEditLabel.h"
 #include "Messages.h"
 #include "ProcessRunner.h"
+#include "ProgramEnd.h"
 #include "SetPrivilege.h"
 #include "TimeZoneCatalogue.h"
 #include "ZoneInstall.h"
@@ -19,15 +21,15 @@
 namespace relogio::app {
 
 TimeAdjustment::TimeAdjustment(platform::Host& host, TimeAdjustmentControls controls, QObject* parent)
-    : QObject(parent), fHost(host), c_(std::move(controls)) {
+    : QObject(parent), host_(host), c_(std::move(controls)) {
     setObjectName(QStringLiteral("ajuste"));
-    c_.alignment.host = &fHost;
+    c_.alignment.host = &host_;
 }
 
 void TimeAdjustment::execute(const ServerRole& role) {
     // The worker disables the button only from its first step on: a second click before that would
     // start a second worker on the same service and file.
-    if (alinhando())
+    if (aligning())
         return;
 
     // An empty list has no zone to install: say why before anything is changed.
@@ -45,10 +47,10 @@ void TimeAdjustment::execute(const ServerRole& role) {
     // that did not run leaves daylight saving and time synchronisation on: the command goes on, saying so.
     using ScriptOutcome = services::BatchScriptRun::Outcome;
     const services::BatchScriptRun script = services::runBatchScript(
-        fHost, registryScript().toStdString(), u"reg.bat", [] { QCoreApplication::processEvents(); });
+        host_, registryScript().toStdString(), u"reg.bat", [] { QCoreApplication::processEvents(); });
     const QString scriptPath = QString::fromStdU16String(script.path);
     if (script.outcome == ScriptOutcome::NotWritten)
-        throw Error(fileFailure(scriptPath, errorText(fHost, script.code)));
+        throw Error(fileFailure(scriptPath, errorText(host_, script.code)));
     const QString scriptNotRun =
         QStringLiteral("O script do registro não foi executado (%1): o ajuste automático do horário de "
                        "verão e a sincronização do relógio podem continuar ativos.");
@@ -68,54 +70,58 @@ void TimeAdjustment::execute(const ServerRole& role) {
         throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
     TMyTZI zone;
     // An unreadable key would install a zone with bias 0 and no names: install nothing instead.
-    if (!readRegistryTZI(fHost.registry(), chosen->StandardName(), zone))
+    if (!ReadRegistryTZI(host_.registry(), chosen->StandardName(), zone))
         throw Error(
             QStringLiteral("Não foi possível ler o fuso horário \"%1\" do registro do Windows. O fuso "
                            "horário e o relógio do micro não foram alterados.")
                 .arg(chosen->StandardName()));
 
     // 4. to 7. The zone, with its daylight saving cleared.
-    const platform::TimeZoneInformation information = buildTimeZoneInformation(zone);
-    const platform::DynamicTimeZoneInformation dynamic = buildDynamicTimeZoneInformation(zone);
+    const platform::TimeZoneInformation information = BuildTimeZoneInformation(zone);
+    const platform::DynamicTimeZoneInformation dynamic = BuildDynamicTimeZoneInformation(zone);
     try {
-        fHost.clock().setTimeZoneInformation(information);
+        host_.clock().setTimeZoneInformation(information);
     } catch (const std::exception&) {
+        // A refused zone (no right, or Wine) does not stop the command: the dynamic zone is tried next,
+        // and the clocks' comparison on the server tells whether the machine ended where it should.
     }
     try {
-        if (fHost.clock().windowsMajorVersion() >= 6)
-            services::setPrivilege(fHost, QStringLiteral("SeTimeZonePrivilege"), true);
-        services::setPrivilege(fHost, QStringLiteral("SeSystemtimePrivilege"), true);
-        fHost.clock().setDynamicTimeZoneInformation(dynamic);
+        if (host_.clock().windowsMajorVersion() >= 6)
+            services::setPrivilege(host_, QStringLiteral("SeTimeZonePrivilege"), true);
+        services::setPrivilege(host_, QStringLiteral("SeSystemtimePrivilege"), true);
+        host_.clock().setDynamicTimeZoneInformation(dynamic);
     } catch (const std::exception&) {
+        // As above: the command goes on to set the clock; what a refusal left is seen in the clocks.
     }
-    fHost.clock().broadcastSettingChange();
+    host_.clock().broadcastSettingChange();
 
     // 8. The clock, from the typed local time.
     const TDateTime typed = c_.time->AsTime();
-    fHost.clock().setSystemTime(newSystemTime(fHost.clock().systemTime(), typed, dynamic.bias));
+    host_.clock().setSystemTime(newSystemTime(host_.clock().systemTime(), typed, dynamic.bias));
 
     // 9. to 12.
     if (!role.servidor)
         return;
     VerificaHorarios(nullptr);
-    if (fEncerrando)
+    if (ending_)
         return;
     // The warning comes from the run once it knows whether it will restart the database, only reload its
     // configuration, or change nothing (then it says so instead).
     *c_.alignment.fusoHorario = TFusoHorario::fhNenhum;
-    iniciaAlinhamento(role);
+    startAlignment(role);
 }
 
-void TimeAdjustment::iniciaAlinhamento(const ServerRole& role) {
+void TimeAdjustment::startAlignment(const ServerRole& role) {
     AlignmentTarget target = c_.alignment;
     target.computer = role.computador;
     target.service = role.servicoPGSQL;
-    target.pause = fPausaAlinhamento;
+    target.pause = alignmentPause_;
     target.warnFirst = true;
     try {
-        target.previsao = previsaoConfigurada(services::defaultConfigFile());
+        target.previsao = forecastConfigured(services::defaultConfigFile());
         target.reload = reloadConfigured(services::defaultConfigFile());
     } catch (const std::exception&) {
+        // No program path for config.ini: the run keeps its defaults (forecast and reload on).
     }
     auto* worker = new AlignmentWorker(std::move(target));
     oThread = worker;
@@ -129,11 +135,12 @@ void TimeAdjustment::VerificaHorarios(QThread* worker) {
     if (worker) {
         // After a run the database may be unreachable; that only means the clocks are not known to agree.
         try {
-            agree = clocksAgree(fHost);
+            agree = clocksAgree(host_);
         } catch (const std::exception&) {
+            // not known to agree: the program stays open
         }
     } else {
-        agree = clocksAgree(fHost);
+        agree = clocksAgree(host_);
     }
     if (!agree)
         return;
@@ -141,7 +148,7 @@ void TimeAdjustment::VerificaHorarios(QThread* worker) {
                           worker ? QStringLiteral("Operação executada com sucesso.")
                                  : QStringLiteral("Horários já estão iguais, sistema será finalizado."),
                           MessageIcon::Information);
-    fEncerrando = true;
+    ending_ = true;
     endProcess(0);
 }
 

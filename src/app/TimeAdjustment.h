@@ -1,3 +1,5 @@
+// The adjustment command: the registry script, the chosen zone installed, the clock set, then the alignment
+// on the server.
 #pragma once
 
 #include "AlignmentWorker.h"
@@ -46,22 +48,22 @@ public:
     void VerificaHorarios(QThread* worker);
 
     /// The pause between two alignment candidates (2000 ms); tests hand in a shorter one.
-    void setPausaAlinhamento(std::function<void(std::uint32_t milliseconds)> pause) {
-        fPausaAlinhamento = std::move(pause);
+    void setAlignmentPause(std::function<void(std::uint32_t milliseconds)> pause) {
+        alignmentPause_ = std::move(pause);
     }
     /// The alignment worker running now, or nullptr.
-    QThread* alinhamento() const { return oThread; }
+    QThread* alignment() const { return oThread; }
     /// An alignment worker has been started and has not ended yet.
-    bool alinhando() const { return oThread && oThread->isRunning(); }
+    bool aligning() const { return oThread && oThread->isRunning(); }
 
 private:
-    void iniciaAlinhamento(const ServerRole& role);
+    void startAlignment(const ServerRole& role);
 
-    platform::Host& fHost;
+    platform::Host& host_;
     TimeAdjustmentControls c_;
     QPointer<QThread> oThread;
-    std::function<void(std::uint32_t)> fPausaAlinhamento;
-    bool fEncerrando = false; ///< the completion check has ended the program
+    std::function<void(std::uint32_t)> alignmentPause_;
+    bool ending_ = false; ///< the completion check has ended the program
 };
 
 } // namespace relogio::app

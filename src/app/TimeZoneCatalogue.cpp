@@ -1,3 +1,4 @@
+// The catalogue of Windows time zones.
 #include "TimeZoneCatalogue.h"
 
 #include "Connection.h"
@@ -24,24 +25,12 @@ QString fromU16(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
 
-struct ZoneRow {
-    std::int32_t bias;
-    QString display;
-    QString std;
-    QString keyName;
-};
+} // namespace
 
-struct RegistryZones {
-    bool listFound = false;
-    std::vector<ZoneRow> rows;
-    QStringList malformed; ///< the zones left out for a value of the wrong type or size, with the fault
-};
-
-// The zones as the registry lists them, the obsolete ones left out. Each zone is read from the path its
-// name was listed under, and a zone without "TZI" gets bias 0, never another zone's. One zone with a value
-// of the wrong type or size (a 45-byte or text "TZI", a text "IsObsolete") is left out alone: the
-// others are still worth choosing from.
-RegistryZones readZones(platform::Registry& registry) {
+// Each zone is read from the path its name was listed under, and a zone without "TZI" gets bias 0, never
+// another zone's. One zone with a value of the wrong type or size (a 45-byte or text "TZI", a text
+// "IsObsolete") is left out alone: the others are still worth choosing from.
+RegistryZones readRegistryZones(platform::Registry& registry) {
     RegistryZones zones;
     QString listPath = TimeZonesKey;
     std::unique_ptr<platform::RegistryKey> key = registry.openKey(u16(listPath));
@@ -75,6 +64,8 @@ RegistryZones readZones(platform::Registry& registry) {
     }
     return zones;
 }
+
+namespace {
 
 // The zones left out, named once each in one text; a registry with many such zones names the first few.
 QString malformedZonesText(const QStringList& malformed) {
@@ -136,14 +127,29 @@ QString emptyListReason(const QComboBox& list) {
     return list.property(WhyEmpty).toString();
 }
 
+std::vector<services::PipelineStep> catalogueFillSteps(const std::vector<ZoneRow>& zones) {
+    // The insert is the unnamed prepared statement, so a second fill on the same connection prepares it
+    // anew.
+    using Step = services::PipelineStep;
+    const CatalogueStatements& sql = catalogueStatements();
+    std::vector<Step> steps{Step::statement(sql.scope), Step::statement(sql.drop),
+                            Step::statement(sql.create), Step::prepare(QString(), sql.insert)};
+    for (const ZoneRow& zone : zones)
+        steps.push_back(Step::executePrepared(QString(), {QVariant(zone.bias), QVariant(zone.display),
+                                                          QVariant(zone.std), QVariant(zone.keyName)}));
+    steps.push_back(Step::statement(sql.select));
+    return steps;
+}
+
 void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboBox& list, QObject* owner) {
     list.clear();
     list.setProperty(WhyEmpty, QString());
     query.setConnection(services::databaseConnection());
     if (!query.connection())
-        throw Error(services::noConnectionMessage());
+        throw Error(services::noConnectionMessage(), ErrorKind::ConnectionLost);
 
-    const RegistryZones registryZones = services::callPlatform([&] { return readZones(host.registry()); });
+    const RegistryZones registryZones =
+        services::callPlatform([&] { return readRegistryZones(host.registry()); });
     const std::vector<ZoneRow>& zones = registryZones.rows;
     // Without zones there is nothing to choose from: the window opens as it would, and the command, which
     // could not run, says why rather than failing on an index out of bounds.
@@ -161,21 +167,8 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
 
     // The statements, all in one pipeline (one transaction, one round trip instead of one per zone). The
     // insert is the unnamed prepared statement, so a second fill on the same connection prepares it anew.
-    using Step = services::PipelineStep;
-    const CatalogueStatements& sql = catalogueStatements();
-    std::vector<Step> steps;
-    steps.push_back({Step::Kind::Statement, sql.scope, {}, {}});
-    steps.push_back({Step::Kind::Statement, sql.drop, {}, {}});
-    steps.push_back({Step::Kind::Statement, sql.create, {}, {}});
-    steps.push_back({Step::Kind::Prepare, sql.insert, QString(), {}});
-    for (const ZoneRow& zone : zones)
-        steps.push_back(
-            {Step::Kind::ExecutePrepared,
-             {},
-             QString(),
-             {QVariant(zone.bias), QVariant(zone.display), QVariant(zone.std), QVariant(zone.keyName)}});
-    steps.push_back({Step::Kind::Statement, sql.select, {}, {}});
-    const std::vector<services::ResultSet> results = query.connection()->executePipeline(steps);
+    const std::vector<services::ResultSet> results =
+        query.connection()->executePipeline(catalogueFillSteps(zones));
     const services::ResultSet& sorted = results.back();
 
     for (const auto& row : sorted.rows) {
@@ -199,7 +192,7 @@ void fillTimeZoneCatalogue(platform::Host& host, services::Query& query, QComboB
                               MessageIcon::Information);
 }
 
-bool readRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone) {
+bool ReadRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone) {
     // Opening the key reads the registry too, so it is inside the call as much as the values are.
     return services::callPlatform([&] {
         std::unique_ptr<platform::RegistryKey> key = registry.openKey(u16(TimeZonesKey + u'\\' + keyName));

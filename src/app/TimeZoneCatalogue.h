@@ -1,3 +1,5 @@
+// The catalogue of Windows time zones: read from the registry, sorted through the database, shown in the zone
+// list.
 #pragma once
 
 #include "Database.h"
@@ -6,8 +8,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 class QComboBox;
 
@@ -72,6 +76,26 @@ struct CatalogueStatements {
 };
 const CatalogueStatements& catalogueStatements();
 
+/// One zone of the registry's list, as the catalogue's table holds it.
+struct ZoneRow {
+    std::int32_t bias;
+    QString display;
+    QString std;
+    QString keyName;
+};
+
+/// The registry's zones, as its list names them, the obsolete ones left out.
+struct RegistryZones {
+    bool listFound = false;
+    std::vector<ZoneRow> rows;
+    QStringList malformed; ///< the zones left out for a value of the wrong type or size, with the fault
+};
+RegistryZones readRegistryZones(platform::Registry& registry);
+
+/// The catalogue's fill as one pipeline for these zones: the scope, the drop and the create, the prepared
+/// insert run once per zone, and the sorted select, whose rows are the last result.
+std::vector<services::PipelineStep> catalogueFillSteps(const std::vector<ZoneRow>& zones);
+
 /// Fills `list` with the machine's time zones from the largest bias to the smallest, sorted through a
 /// temporary table on the query's connection in one round trip, and selects the zone the system uses now
 /// (by its exact standard-time name). The attached TInfoTimeZone objects belong to `owner`. A zone with a
@@ -86,7 +110,7 @@ QString emptyListReason(const QComboBox& list);
 
 /// Reads a zone by key name into `zone`, leaving what the registry lacks as it was; false, with the
 /// record unchanged, when the key is under neither path.
-bool readRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone);
+bool ReadRegistryTZI(platform::Registry& registry, const QString& keyName, TMyTZI& zone);
 
 /// The object attached to an item of the zone list, or nullptr.
 TInfoTimeZone* infoTimeZone(const QComboBox& list, int index);

@@ -1,8 +1,10 @@
+// The message boxes and questions as real Qt boxes.
 #include "WidgetDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace relogio::app {
@@ -41,6 +43,9 @@ void WidgetDialogs::showMessage(const QString& caption, const QString& text, Mes
 
 bool WidgetDialogs::ask(const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, ownerWindow());
+    // The program's words, whatever translation Qt has or lacks.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -1,3 +1,4 @@
+// The message boxes and questions as real Qt boxes.
 #pragma once
 
 #include "Dialogs.h"

@@ -1,3 +1,4 @@
+// A zone record turned into what Windows installs.
 #include "ZoneInstall.h"
 
 #include "Text.h"
@@ -13,7 +14,7 @@ QByteArray registryScript() {
     return QByteArray(services::TimeSyncScript.data(), static_cast<qsizetype>(services::TimeSyncScript.size()));
 }
 
-platform::TimeZoneInformation buildTimeZoneInformation(const TMyTZI& zone) {
+platform::TimeZoneInformation BuildTimeZoneInformation(const TMyTZI& zone) {
     platform::TimeZoneInformation info;
     info.bias = zone.PartialTZI.Bias;
     platform::setFieldText(info.standardName, zone.Std.toStdU16String());
@@ -25,9 +26,9 @@ platform::TimeZoneInformation buildTimeZoneInformation(const TMyTZI& zone) {
     return info;
 }
 
-platform::DynamicTimeZoneInformation buildDynamicTimeZoneInformation(const TMyTZI& zone) {
+platform::DynamicTimeZoneInformation BuildDynamicTimeZoneInformation(const TMyTZI& zone) {
     platform::DynamicTimeZoneInformation info;
-    static_cast<platform::TimeZoneInformation&>(info) = buildTimeZoneInformation(zone);
+    static_cast<platform::TimeZoneInformation&>(info) = BuildTimeZoneInformation(zone);
     platform::setFieldText(info.timeZoneKeyName, zone.KeyName.toStdU16String());
     info.dynamicDaylightTimeDisabled = true;
     return info;

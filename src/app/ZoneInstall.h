@@ -1,3 +1,4 @@
+// A zone record turned into what Windows installs, with daylight saving cleared.
 #pragma once
 
 #include "DateTime.h"
@@ -15,9 +16,9 @@ QByteArray registryScript();
 /// The zone as SetTimeZoneInformation takes it: the record's biases and names, with no daylight
 /// dates, so that the system sees a zone without daylight saving. A name that does not fit its field
 /// with its NUL becomes empty.
-platform::TimeZoneInformation buildTimeZoneInformation(const TMyTZI& zone);
+platform::TimeZoneInformation BuildTimeZoneInformation(const TMyTZI& zone);
 /// The same with the key name, and dynamic daylight time disabled.
-platform::DynamicTimeZoneInformation buildDynamicTimeZoneInformation(const TMyTZI& zone);
+platform::DynamicTimeZoneInformation BuildDynamicTimeZoneInformation(const TMyTZI& zone);
 
 /// The UTC clock for a typed local time of day in a zone of the given bias (UTC = local + bias). The
 /// time of day is the typed time plus the bias, to the millisecond; the date is the one of the day

@@ -1,3 +1,4 @@
+// The program's entry: the host, the dialogs, the window and the message loop.
 #include "Application.h"
 #include "Connection.h"
 #include "Dialogs.h"

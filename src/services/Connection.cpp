@@ -132,10 +132,9 @@ bool connectDatabase(const QString& configFile, const QString& database, const Q
     try {
         opened->connect();
     } catch (const std::exception& e) {
-        const Error* error = dynamic_cast<const Error*>(&e);
-        const QString message = error ? error->message() : QString::fromUtf8(e.what());
         throw Error(QStringLiteral("Erro ao conectar no bando de dados. ") + QChar(13) +
-                    withQuotedValuesCut(message, settings.passwordFile));
+                        withQuotedValuesCut(userMessage(e), settings.passwordFile),
+                    ErrorKind::ConnectionLost);
     }
     connection = std::move(opened);
     return true;

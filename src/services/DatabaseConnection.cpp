@@ -86,7 +86,8 @@ void DatabaseConnection::raiseFailure(const PGresult* result) {
     if (message.isEmpty() && session_.isOpen())
         message = session_.libpqMessage();
     session_.dropIfBroken();
-    throw Error(message);
+    // A connection that broke under the statement is gone; one still open had the statement refused.
+    throw Error(message, session_.isOpen() ? ErrorKind::StatementRefused : ErrorKind::ConnectionLost);
 }
 
 ResultSet DatabaseConnection::readResult(const PGresult* result) const {
@@ -263,10 +264,11 @@ std::vector<ResultSet> DatabaseConnection::executePipeline(const std::vector<Pip
     if (conn && PQstatus(conn) == CONNECTION_OK)
         PQexitPipelineMode(conn);
     session_.dropIfBroken();
+    const ErrorKind kind = session_.isOpen() ? ErrorKind::StatementRefused : ErrorKind::ConnectionLost;
     if (failure)
-        throw Error(*failure);
+        throw Error(*failure, kind);
     if (!sendFailure.isEmpty())
-        throw Error(sendFailure);
+        throw Error(sendFailure, kind);
     return sets;
 }
 

@@ -21,6 +21,19 @@ struct PipelineStep {
     QString sql;                      // Statement and Prepare: text with $1, $2, ...
     QString name;                     // Prepare and ExecutePrepared: the prepared statement's name
     std::vector<QVariant> parameters; // Statement and ExecutePrepared
+
+    /// A statement with its parameters ($1, $2, … in the text).
+    static PipelineStep statement(QString sql, std::vector<QVariant> parameters = {}) {
+        return {Kind::Statement, std::move(sql), QString(), std::move(parameters)};
+    }
+    /// The statement prepared under the name (empty: the unnamed one, replaced by the next).
+    static PipelineStep prepare(QString name, QString sql) {
+        return {Kind::Prepare, std::move(sql), std::move(name), {}};
+    }
+    /// The prepared statement of that name run with the parameters.
+    static PipelineStep executePrepared(QString name, std::vector<QVariant> parameters) {
+        return {Kind::ExecutePrepared, QString(), std::move(name), std::move(parameters)};
+    }
 };
 
 /// The rows of a finished statement, already decoded from the client encoding.

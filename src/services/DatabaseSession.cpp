@@ -189,7 +189,7 @@ void DatabaseSession::open(Deadline deadline) {
     if (!conn)
         throw Error(QStringLiteral("Sem memória para a conexão com o banco de dados."));
     if (PQstatus(conn.get()) == CONNECTION_BAD)
-        throw Error(clientMessage(PQerrorMessage(conn.get())));
+        throw Error(clientMessage(PQerrorMessage(conn.get())), ErrorKind::ConnectionLost);
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
     while (polling != PGRES_POLLING_OK) {
         if (polling == PGRES_POLLING_FAILED) {
@@ -201,14 +201,15 @@ void DatabaseSession::open(Deadline deadline) {
                                .arg(settings_.passwordFile, settings_.host)
                                .arg(settings_.port)
                                .arg(settings_.database, settings_.user);
-            throw Error(message);
+            throw Error(message, ErrorKind::ConnectionLost);
         }
         const bool reading = polling == PGRES_POLLING_READING;
         if (waitSocket(PQsocket(conn.get()), reading, !reading, deadline) == SocketWait::TimedOut) {
             // The words libpq itself uses when its connect_timeout expires.
             throw Error(QStringLiteral("connection to server at \"%1\", port %2 failed: timeout expired")
                             .arg(settings_.host)
-                            .arg(settings_.port));
+                            .arg(settings_.port),
+                        ErrorKind::ConnectionLost);
         }
         polling = PQconnectPoll(conn.get());
     }
@@ -281,7 +282,7 @@ void DatabaseSession::requireOpen(Deadline deadline) {
     if (conn_.get())
         return;
     if (!lost_)
-        throw Error(noConnectionMessage());
+        throw Error(noConnectionMessage(), ErrorKind::ConnectionLost);
     open(deadline);
 }
 
@@ -329,7 +330,8 @@ void DatabaseSession::abandon(std::chrono::milliseconds timeout) {
     // costs the session, which the next statement opens anew.
     if (!drain(Clock::now() + settings_.cancelGrace))
         lose();
-    throw Error(QStringLiteral("O banco de dados não respondeu em %1 ms.").arg(timeout.count()));
+    throw Error(QStringLiteral("O banco de dados não respondeu em %1 ms.").arg(timeout.count()),
+                ErrorKind::ConnectionLost);
 }
 
 void DatabaseSession::dropIfBroken() {

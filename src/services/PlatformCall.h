@@ -12,7 +12,7 @@ namespace relogio::services {
 
 /// The program's failure for a failure of the platform layer: an Error with the same text.
 inline Error toError(const platform::PlatformError& error) {
-    return Error(QString::fromStdU16String(error.text()));
+    return Error(QString::fromStdU16String(error.text()), ErrorKind::PlatformCall);
 }
 
 /// Runs a call into the platform layer and answers what it answers; a platform failure comes out as an

@@ -30,7 +30,7 @@ bool Query::setParam(const QString& name, const QVariant& value) {
 
 DatabaseConnection& Query::requireConnection() const {
     if (!connection_)
-        throw Error(noConnectionMessage());
+        throw Error(noConnectionMessage(), ErrorKind::ConnectionLost);
     return *connection_;
 }
 

@@ -8,14 +8,6 @@
 
 namespace relogio::services {
 
-namespace {
-QString messageOf(const std::exception& e) {
-    if (const Error* error = dynamic_cast<const Error*>(&e))
-        return error->message();
-    return QString::fromUtf8(e.what());
-}
-} // namespace
-
 std::unique_ptr<Query> newQuery(std::unique_ptr<Query> query) {
     if (query)
         return query;
@@ -34,9 +26,10 @@ std::unique_ptr<Query> openQuery(const QString& sql, const QueryParams* params,
         query->open();
     } catch (const std::exception& e) {
         // The caller's query goes too: it owned nothing the failed open left usable.
-        const QString message = messageOf(e);
+        const QString message = userMessage(e);
+        const ErrorKind kind = kindOf(e);
         query.reset();
-        throw Error(message);
+        throw Error(message, kind);
     }
     query->first();
     return query;
@@ -52,9 +45,9 @@ void executeSQL(const QString& sql, const QString& messagePrefix, bool reportErr
     } catch (const std::exception& e) {
         if (!reportErrors)
             return;
-        const QString text = messagePrefix + u' ' + messageOf(e);
+        const QString text = messagePrefix + u' ' + userMessage(e);
         if (raiseErrors)
-            throw Error(text);
+            throw Error(text, kindOf(e));
         showMessageOnTop(text);
     }
 }
@@ -92,7 +85,7 @@ void setApplicationVisible() {
     } catch (const std::exception& e) {
         dialogs().showMessage(applicationTitle(),
                               QStringLiteral("Erro na função setApplicationVisible") + QChar(13) +
-                                  messageOf(e),
+                                  userMessage(e),
                               MessageIcon::None);
     }
 }

@@ -7,12 +7,13 @@
 #include "KeloComboBox.h"
 #include "KeloEditLabel.h"
 #include "Principal.h"
+#include "ProgramEnd.h"
 #include "QueryHelpers.h"
 #include "RecordingDialogs.h"
 #include "RegistryStore.h"
+#include "RowPrinter.h"
 #include "Text.h"
 #include "ZoneInstall.h"
-#include "RowPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,7 +242,7 @@ TEST_F(AdjustmentCommand, OnTheServerClocksThatAlreadyAgreeEndTheProgramWithoutT
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Informação"));
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Horários já estão iguais, sistema será finalizado."));
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(w.ajuste().alinhamento(), nullptr) << "no worker is started";
+    EXPECT_EQ(w.adjustment().alignment(), nullptr) << "no worker is started";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// The alignment's checks, as tables of what the server reports.
 #include "AlignmentChecks.h"
 #include "AlignmentJournal.h"
 #include "TestHost.h"

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     app::TFusoHorario fuso = app::TFusoHorario::fhNenhum;
     app::AlignmentTarget target{&host, &window, button, timer, machine, database,
                                 QString(), QStringLiteral("pgsql-9.6"), &fuso, {}};
-    target.previsao = app::previsaoConfigurada(services::defaultConfigFile());
+    target.previsao = app::forecastConfigured(services::defaultConfigFile());
     target.reload = app::reloadConfigured(services::defaultConfigFile());
     // A test that ends the run between the line's write and the reload holds it there.
     if (const int hold = qEnvironmentVariableIntValue("RELOGIO_HOLD_BEFORE_RELOAD_MS"); hold > 0)

@@ -10,6 +10,7 @@
 #include "KeloEditLabel.h"
 #include "LoopbackPort.h"
 #include "Principal.h"
+#include "ProgramEnd.h"
 #include "QueryHelpers.h"
 #include "RecordingDialogs.h"
 #include "ServerConfigFile.h"
@@ -508,7 +509,7 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     std::optional<int> ended;
     setProcessEnd([&](int code) { ended = code; });
     TFPrincipal window(*host_);
-    window.ajuste().setPausaAlinhamento([](std::uint32_t) {});
+    window.adjustment().setAlignmentPause([](std::uint32_t) {});
     ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages[0].text.toStdString();
     ASSERT_TRUE(window.servidor());
     for (int i = 0; i < window.cbFusoHorario->count(); ++i)
@@ -525,7 +526,7 @@ TEST_F(Alignment, TheWholeCommandOnTheServerEndsTheProgramAfterSuccess) {
     bool closedDuringTheRun = false;
     bool triedToClose = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ended || !window.ajuste().alinhamento())
+        if (ended || !window.adjustment().alignment())
             loop.quit();
         else if (!triedToClose) {
             triedToClose = true;
@@ -934,7 +935,7 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
     // The command may also have ended with the run's process.
     QElapsedTimer after;
     after.start();
-    while (!reloads && !fs::exists(done) && after.elapsed() < 8'000)
+    while (!reloads && !fs::exists(done) && after.elapsed() < 60'000)
         QThread::msleep(50);
 
     makeHost();

@@ -1,3 +1,4 @@
+// The window tests' fixture: an emulated host, a database and recorded boxes.
 #pragma once
 
 #include "Connection.h"

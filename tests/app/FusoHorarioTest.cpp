@@ -1,3 +1,4 @@
+// The candidate lines and their order.
 #include "FusoHorario.h"
 
 #include <gtest/gtest.h>

@@ -200,7 +200,7 @@ const QString Indisponivel = QString::fromUtf8("Horário do banco de dados: indi
 /// One tick, and the database clock it asked for handed back to the window.
 void tick(TFPrincipal& w) {
     w.tiHoraTimer(w.tiHora);
-    const auto* reader = w.findChild<DatabaseClockReader*>(QStringLiteral("leitorHorarioBanco"));
+    const auto* reader = w.findChild<DatabaseClockReader*>(QStringLiteral("databaseClockReader"));
     ASSERT_NE(reader, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->reading(); }, 10000));
 }
@@ -336,7 +336,7 @@ TEST_P(StoppedTick, LeavesTheLabelsToWhoeverStoppedIt) {
     writeConfigAtPort(proxy.port());
     TFPrincipal& w = open();
     ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
-    const auto* reader = w.findChild<DatabaseClockReader*>(QStringLiteral("leitorHorarioBanco"));
+    const auto* reader = w.findChild<DatabaseClockReader*>(QStringLiteral("databaseClockReader"));
     ASSERT_NE(reader, nullptr);
 
     proxy.silence();

@@ -1,3 +1,4 @@
+// The catalogue against a real PostgreSQL and an emulated registry.
 #include "TimeZoneCatalogue.h"
 #include "AppTestFixture.h"
 #include "Connection.h"
@@ -368,7 +369,7 @@ bool sameRecord(const TMyTZI& a, const TMyTZI& b) {
 TEST_F(ReadRegistryTzi, AKeyUnderNeitherPathLeavesTheRecordAsItWas) {
     writeRegistry(zoneList({{"Known", 180, "(UTC-03:00) Known", "Known Std"}}));
     TMyTZI zone = filledRecord();
-    EXPECT_FALSE(readRegistryTZI(makeHost().registry(), "Unknown", zone));
+    EXPECT_FALSE(ReadRegistryTZI(makeHost().registry(), "Unknown", zone));
     EXPECT_TRUE(sameRecord(zone, filledRecord()));
 }
 
@@ -377,7 +378,7 @@ TEST_F(ReadRegistryTzi, ARegistryThatCannotBeReadRaisesErrorWithItsText) {
     writeHostFile(QStringLiteral("registry.reg"), "REGEDIT4\r\n");
     TMyTZI zone = filledRecord();
     const std::optional<QString> message =
-        relogio::testing::errorOf([&] { readRegistryTZI(makeHost().registry(), "Known", zone); });
+        relogio::testing::errorOf([&] { ReadRegistryTZI(makeHost().registry(), "Known", zone); });
     ASSERT_TRUE(message.has_value());
     EXPECT_TRUE(message->startsWith(QStringLiteral("Not a registry file"))) << message->toStdString();
     EXPECT_TRUE(sameRecord(zone, filledRecord()));
@@ -390,7 +391,7 @@ TEST_F(ReadRegistryTzi, ReadsWhatTheKeyHasAndKeepsWhatItLacks) {
     known.path = old;
     writeRegistry(zoneList({known}, old));
     TMyTZI zone = filledRecord();
-    ASSERT_TRUE(readRegistryTZI(makeHost().registry(), "Known", zone));
+    ASSERT_TRUE(ReadRegistryTZI(makeHost().registry(), "Known", zone));
     EXPECT_EQ(zone.KeyName, "Known");
     EXPECT_EQ(zone.Index, 10);
     EXPECT_EQ(zone.Display, "before");

@@ -43,7 +43,7 @@ TMyTZI zoneWithDaylightDates() {
 
 TEST(ZoneStructures, DaylightDatesAreClearedAndDynamicDaylightDisabled) {
     const auto zone = zoneWithDaylightDates();
-    const auto dynamic = buildDynamicTimeZoneInformation(zone);
+    const auto dynamic = BuildDynamicTimeZoneInformation(zone);
     EXPECT_EQ(dynamic.bias, 180);
     EXPECT_EQ(dynamic.standardBias, 0);
     EXPECT_EQ(dynamic.daylightBias, -60);
@@ -54,7 +54,7 @@ TEST(ZoneStructures, DaylightDatesAreClearedAndDynamicDaylightDisabled) {
     EXPECT_EQ(platform::fieldText(dynamic.timeZoneKeyName), u"E. South America Standard Time");
     EXPECT_TRUE(dynamic.dynamicDaylightTimeDisabled);
 
-    const auto plain = buildTimeZoneInformation(zone);
+    const auto plain = BuildTimeZoneInformation(zone);
     EXPECT_EQ(plain.bias, 180);
     EXPECT_EQ(plain.daylightDate, platform::SystemTime{});
     EXPECT_EQ(plain.standardName, dynamic.standardName);
@@ -82,7 +82,7 @@ TEST_P(NameLengths, ANameThatDoesNotFitWithItsNulBecomesEmpty) {
     zone.Std = QString(c.stdLength, u'S');
     zone.Dlt = QString(c.dltLength, u'D');
     zone.KeyName = QString(c.keyLength, u'K');
-    const auto dynamic = buildDynamicTimeZoneInformation(zone);
+    const auto dynamic = BuildDynamicTimeZoneInformation(zone);
     EXPECT_EQ(QString::fromStdU16String(platform::fieldText(dynamic.standardName)),
               c.stdKept ? zone.Std : "");
     EXPECT_EQ(QString::fromStdU16String(platform::fieldText(dynamic.daylightName)),

@@ -1,10 +1,14 @@
 // Pipelines on the test cluster: every kind of step, failures, one round trip.
 #include "Database.h"
+#include "Error.h"
 #include "ErrorOf.h"
 #include "LatencyProxy.h"
+#include "LoopbackPort.h"
 #include "TestDatabase.h"
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 using namespace relogio;
 using namespace relogio::services;
@@ -21,13 +25,13 @@ protected:
     }
 
     static PipelineStep statement(const QString& sql, std::vector<QVariant> parameters = {}) {
-        return {Kind::Statement, sql, QString(), std::move(parameters)};
+        return PipelineStep::statement(sql, std::move(parameters));
     }
     static PipelineStep prepare(const QString& name, const QString& sql) {
-        return {Kind::Prepare, sql, name, {}};
+        return PipelineStep::prepare(name, sql);
     }
     static PipelineStep executePrepared(const QString& name, std::vector<QVariant> parameters) {
-        return {Kind::ExecutePrepared, QString(), name, std::move(parameters)};
+        return PipelineStep::executePrepared(name, std::move(parameters));
     }
 
     static QString cell(const ResultSet& set, int row, int column) {
@@ -60,6 +64,31 @@ TEST_F(Pipeline, RunsEveryKindOfStepAndGivesOneResultPerStep) {
     // Prepared statements are the session's and stay usable after the pipeline.
     c.execute("execute ins(60, 'x')");
     EXPECT_EQ(cell(c.execute("select count(*) from t_pipe"), 0, 0), "4");
+}
+
+// A caller tells a server gone from a statement refused by the failure's kind, never by its words.
+TEST_F(Pipeline, FailuresSayWhetherTheStatementWasRefusedOrTheConnectionLost) {
+    const auto kindOfFailure = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const Error& error) {
+            return std::optional<ErrorKind>(error.kind());
+        }
+        return std::optional<ErrorKind>();
+    };
+    DatabaseConnection c(settingsFor(port));
+    c.connect();
+    EXPECT_EQ(kindOfFailure([&] { c.execute("select * from t_nowhere"); }), ErrorKind::StatementRefused);
+    EXPECT_EQ(kindOfFailure([&] {
+                  c.executePipeline({statement("select 1"), statement("select 1/0")});
+              }),
+              ErrorKind::StatementRefused);
+    EXPECT_EQ(cell(c.execute("select 2"), 0, 0), "2") << "a refused statement leaves the connection usable";
+    // The server ends this very session under its statement.
+    EXPECT_EQ(kindOfFailure([&] { c.execute("select pg_terminate_backend(pg_backend_pid())"); }),
+              ErrorKind::ConnectionLost);
+    DatabaseConnection nowhere(settingsFor(relogio::testing::freeLoopbackPort()));
+    EXPECT_EQ(kindOfFailure([&] { nowhere.connect(); }), ErrorKind::ConnectionLost);
 }
 
 TEST_F(Pipeline, AFailingStepRaisesTheServersMessageAsExecuteDoesAndRunsNothingAfterIt) {

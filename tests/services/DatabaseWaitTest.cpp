@@ -53,9 +53,8 @@ TEST_F(BoundedWaits, AStatementToASilentServerFailsWithinItsBoundAndTheNextOneRe
     EXPECT_GE(took, 1000ms);
     EXPECT_LT(took, 1000ms + 300ms + Slack);
     // A pipeline is bounded the same way, and so is the reconnect that it now needs.
-    const auto [pipelineMessage, pipelineTook] = timedError([&] {
-        c.executePipeline({PipelineStep{PipelineStep::Kind::Statement, "select 3", {}, {}}});
-    });
+    const auto [pipelineMessage, pipelineTook] =
+        timedError([&] { c.executePipeline({PipelineStep::statement(QStringLiteral("select 3"))}); });
     EXPECT_FALSE(pipelineMessage == "<no error>");
     EXPECT_LT(pipelineTook, 1500ms + 300ms + Slack);
 

@@ -40,6 +40,11 @@ TEST(CallPlatform, APlatformFailureComesOutAsErrorWithItsText) {
             });
         });
         EXPECT_EQ(message, QString::fromUtf8(row.message));
+        try {
+            callPlatform([&]() -> int { throw platform::PlatformError(row.text); });
+        } catch (const Error& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::PlatformCall) << "told apart from a database's failure";
+        }
     }
 }
 
