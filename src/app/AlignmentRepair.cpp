@@ -47,7 +47,7 @@ FileState stateOf(const std::optional<std::string>& current, const std::optional
         return FileState::Original;
     if (!backup)
         return FileState::Edited; // without the copy, nothing else can be vouched for
-    for (int f = static_cast<int>(TFusoHorario::fhUnknown); f <= static_cast<int>(UltimoFusoHorario); ++f) {
+    for (int f = static_cast<int>(TFusoHorario::fhNenhum); f <= static_cast<int>(UltimoFusoHorario); ++f) {
         if (line != linhaFusoHorario(static_cast<TFusoHorario>(f)))
             continue;
         ServerConfigText written(QByteArray::fromStdString(*backup));
@@ -103,7 +103,7 @@ public:
 
     // The server on the file's line: asked first, then made to read it, by a reload where its line sets
     // the zone, else by a restart. True once the server itself gives the line's zone.
-    bool makeServerRead(const QString& line, QStringList& problems) {
+    bool makeServerRead(const QString& line, bool fileChanged, QStringList& problems) {
         if (!databaseRuns()) {
             if (!services::serviceStart(host_, computer_, service_))
                 problems << QStringLiteral("o serviço \"%1\" não pôde ser iniciado e está parado")
@@ -111,7 +111,9 @@ public:
             // Started now, it has read the file: only a server that says otherwise is not on it.
             return problems.isEmpty() && (!connected() || serverOnTheLine(line).value_or(true));
         }
-        if (connected() && serverOnTheLine(line).value_or(false)) {
+        // Only a file left as it was can be on the server already: two zones of one offset look alike to
+        // the question, so a file put back is always read again.
+        if (!fileChanged && connected() && serverOnTheLine(line).value_or(false)) {
             untouched = true;
             return true;
         }
@@ -304,7 +306,7 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
             problems << QStringLiteral("o arquivo \"%1\" não pôde ser restaurado (%2)")
                             .arg(config, lastErrorText(host));
         const bool onOriginal =
-            problems.isEmpty() && repair.makeServerRead(journal->originalLine, problems);
+            problems.isEmpty() && repair.makeServerRead(journal->originalLine, !fileWasOriginal, problems);
         services::serviceStart(host, computerName, ServicoBackup.toStdU16String());
         if (problems.isEmpty() && !onOriginal)
             problems << QStringLiteral("o servidor não confirmou o fuso horário da configuração original");
@@ -328,16 +330,14 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
                                             "dados passou a usá-la: %3.")
                                  .arg(interrupted, line, services);
             else
-                text = repair.untouched
-                           ? QStringLiteral("%1 A configuração original do banco de dados (%2) foi restaurada no "
-                                            "arquivo; o banco de dados já estava com ela em execução.")
-                                 .arg(interrupted, line)
-                       : repair.reloaded
-                           ? QStringLiteral("%1 A configuração original do banco de dados (%2) foi restaurada e "
-                                            "recarregada, sem reiniciá-lo.")
-                                 .arg(interrupted, line)
-                           : QStringLiteral("%1 A configuração original do banco de dados (%2) foi restaurada e %3.")
-                                 .arg(interrupted, line, services);
+                text =
+                    repair.reloaded
+                        ? QStringLiteral("%1 A configuração original do banco de dados (%2) foi restaurada e "
+                                         "recarregada, sem reiniciá-lo.")
+                              .arg(interrupted, line)
+                        : QStringLiteral(
+                              "%1 A configuração original do banco de dados (%2) foi restaurada e %3.")
+                              .arg(interrupted, line, services);
         } else {
             text = QStringLiteral("%1 Não foi possível desfazê-lo por completo: %2. O registro \"%3\" foi "
                                   "mantido, e o programa tentará de novo na próxima vez que for aberto.")

@@ -19,6 +19,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace relogio::app {
 
@@ -256,6 +259,11 @@ void TFPrincipal::FormCreate(QObject*) {
         lbHorarioMicro->setText(
             QStringLiteral("Verificando um ajuste do fuso horário interrompido... Aguarde"));
         QTimer::singleShot(0, this, [this] {
+            // On the screen before anything slow: the repair may wait on a service for long.
+            QElapsedTimer shown;
+            shown.start();
+            while (windowHandle() && !windowHandle()->isExposed() && shown.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
             try {
                 repairInterruptedRun(
                     fHost,
@@ -271,7 +279,7 @@ void TFPrincipal::FormCreate(QObject*) {
                     },
                     [this](const QString& text) {
                         lbHorarioMicro->setText(text);
-                        lbHorarioMicro->repaint();
+                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                     });
                 btAjustaHorario->setEnabled(true);
                 createFromDatabase();

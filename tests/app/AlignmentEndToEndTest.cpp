@@ -872,7 +872,8 @@ enum class Moment { DatabaseStopped, LineWritten, Started, WrittenBeforeTheReloa
 struct KillCase {
     const char* name;
     Moment moment;
-    /// The run had already made the clocks agree (the server started on the line): finished, not undone.
+    /// The run may already have made the clocks agree (the server started on the line, when the start
+    /// outlives the run): then finished, not undone.
     bool agreed = false;
     friend void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -935,8 +936,11 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
     // The command may also have ended with the run's process.
     QElapsedTimer after;
     after.start();
-    while (!reloads && !fs::exists(done) && after.elapsed() < 60'000)
+    while (!reloads && !fs::exists(done) && after.elapsed() < 20'000)
         QThread::msleep(50);
+    // The server was started on the agreeing line when the start outlived the run: then the run is to be
+    // finished, else undone.
+    const bool finished = GetParam().agreed && databaseAnswers();
 
     makeHost();
     services::setHost(host_.get());
@@ -949,7 +953,7 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
     EXPECT_FALSE(fs::exists(backup()));
     EXPECT_EQ(backupState(), "RUNNING\n");
     connectProgram();
-    if (GetParam().agreed) {
+    if (finished) {
         EXPECT_EQ(firstTimezoneLine(), QStringLiteral("timezone = '03:00'")) << "the agreeing line is kept";
         EXPECT_EQ(serverTimezone(), QStringLiteral("03:00"));
         EXPECT_TRUE(clocksAgree(*host_));
@@ -960,10 +964,10 @@ TEST_P(AlignmentKilled, TheNextStartPutsTheServerBack) {
     EXPECT_EQ(readBack(config()), original_) << "the original file, byte for byte";
     EXPECT_EQ(serverTimezone(), QStringLiteral("Etc/UTC")) << "the server runs on its original line";
     if (reloads) {
-        // Killed before the reload: the server never left its original line, and is not restarted.
+        // Killed before the reload: the file put back is read again by a reload, never a restart.
         EXPECT_EQ(databaseStops() + databaseStarts(), 0);
         EXPECT_EQ(postmasterPid(), pid);
-        EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("já estava com ela")))
+        EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("restaurada e recarregada")))
             << dialogs_.messages[0].text.toStdString();
     }
 }
@@ -1038,7 +1042,15 @@ TEST_F(Alignment, AJournalOfARunStillInHandIsLeftAlone) {
     EXPECT_TRUE(outcome.buttonEnabled);
 }
 
-enum class Left { EditedSince, EditedSinceRestored, OtherComputer, OtherService, ReusedProcess, StopHangs };
+enum class Left {
+    EditedSince,
+    EditedSinceRestored,
+    OtherComputer,
+    OtherService,
+    ReusedProcess,
+    StopHangs,
+    CommentedLineWritten
+};
 
 struct RepairCase {
     const char* name;
@@ -1098,6 +1110,12 @@ TEST_P(AlignmentRepair, LeavesAGoodStateAndAsksBeforeUndoingAnythingElse) {
         leaveJournal();
         writeTrialLine("timezone = '03:00'");
         break;
+    case Left::CommentedLineWritten:
+        // The first line tried without the forecast: the server reads no zone from the file (GMT), of the
+        // same offset as the original's.
+        leaveJournal();
+        writeTrialLine("#timezone = unknown");
+        break;
     }
     const std::string trial = readBack(config());
     const std::string pid = postmasterPid();
@@ -1133,6 +1151,7 @@ TEST_P(AlignmentRepair, LeavesAGoodStateAndAsksBeforeUndoingAnythingElse) {
         break;
     case Left::ReusedProcess:
     case Left::StopHangs:
+    case Left::CommentedLineWritten:
         EXPECT_EQ(readBack(config()), original_);
         EXPECT_EQ(serverTimezone(), QStringLiteral("Etc/UTC")) << "as the server itself reports it";
         break;
@@ -1145,17 +1164,18 @@ TEST_P(AlignmentRepair, LeavesAGoodStateAndAsksBeforeUndoingAnythingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Journals, AlignmentRepair,
-    ::testing::Values(RepairCase{"EditedSinceIsKeptWhenTheAnswerIsNo", Left::EditedSince,
-                                 "Deseja substituí-lo"},
-                      RepairCase{"EditedSinceIsRestoredWhenTheAnswerIsYes", Left::EditedSinceRestored,
-                                 "restaurada e recarregada"},
-                      RepairCase{"OfAnotherComputer", Left::OtherComputer, "", true},
-                      RepairCase{"NamingAnotherService", Left::OtherService,
-                                 "\"Outro\", que este programa não "
-                                 "ajusta",
-                                 true},
-                      RepairCase{"OfAReusedProcessId", Left::ReusedProcess, "restaurada e recarregada"},
-                      RepairCase{"WhoseStopWouldHang", Left::StopHangs, "restaurada e recarregada"}),
+    ::testing::Values(
+        RepairCase{"EditedSinceIsKeptWhenTheAnswerIsNo", Left::EditedSince, "Deseja substituí-lo"},
+        RepairCase{"EditedSinceIsRestoredWhenTheAnswerIsYes", Left::EditedSinceRestored,
+                   "restaurada e recarregada"},
+        RepairCase{"OfAnotherComputer", Left::OtherComputer, "", true},
+        RepairCase{"NamingAnotherService", Left::OtherService,
+                   "\"Outro\", que este programa não "
+                   "ajusta",
+                   true},
+        RepairCase{"OfAReusedProcessId", Left::ReusedProcess, "restaurada e recarregada"},
+        RepairCase{"WhoseStopWouldHang", Left::StopHangs, "restaurada e recarregada"},
+        RepairCase{"AfterTheCommentedLine", Left::CommentedLineWritten, "restaurada e recarregada"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An administrator's umask of 077: the copy, renamed back over the file when the run ends without
