@@ -28,6 +28,24 @@ bool writeAll(HANDLE file, const std::string& bytes) {
     return FlushFileBuffers(file) != 0;
 }
 
+// A new file (never one standing at the name) with all the bytes, written through to the disk; a file
+// half written is removed, the failure's error kept.
+bool createWritten(const std::u16string& path, const std::string& bytes) {
+    HANDLE raw = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (raw == INVALID_HANDLE_VALUE)
+        return false;
+    UniqueKernelHandle file(raw);
+    if (!writeAll(file.get(), bytes)) {
+        const DWORD error = GetLastError();
+        file.reset();
+        DeleteFileW(wide(path));
+        SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
 // The access rights (and, where this account may set them, the owner and group) of an existing file;
 // nothing when the file does not exist. False when the file exists but its rights cannot be read.
 bool readSecurity(const std::u16string& path, std::vector<BYTE>& descriptor, bool& exists) {
@@ -60,20 +78,8 @@ bool replaceLike(const std::u16string& target, const std::string& bytes, const s
 
     const std::u16string temporary =
         target + u".relogio-" + number(GetCurrentProcessId()) + u"-" + number(++counter);
-    {
-        HANDLE raw = CreateFileW(wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-        if (raw == INVALID_HANDLE_VALUE)
-            return false;
-        UniqueKernelHandle file(raw);
-        if (!writeAll(file.get(), bytes)) {
-            const DWORD error = GetLastError();
-            file.reset();
-            DeleteFileW(wide(temporary));
-            SetLastError(error);
-            return false;
-        }
-    }
+    if (!createWritten(temporary, bytes))
+        return false;
     if (likeExists && !descriptor.empty()) {
         // The owner may be one this account cannot give away; the access rights it can always keep.
         if (!SetFileSecurityW(wide(temporary),
@@ -130,18 +136,8 @@ public:
     }
 
     bool createNewFile(const std::u16string& path, const std::string& bytes) override {
-        HANDLE raw = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-        if (raw == INVALID_HANDLE_VALUE)
+        if (!createWritten(path, bytes))
             return false;
-        UniqueKernelHandle file(raw);
-        if (!writeAll(file.get(), bytes)) {
-            const DWORD error = GetLastError();
-            file.reset();
-            DeleteFileW(wide(path));
-            SetLastError(error);
-            return false;
-        }
         SetLastError(ERROR_SUCCESS);
         return true;
     }
