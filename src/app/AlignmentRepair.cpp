@@ -315,7 +315,7 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
         if (problems.isEmpty()) {
             clearJournal(host, config);
             const QString line = describedLine(journal->originalLine);
-            const QString services = QStringLiteral("os serviços \"%1\" e \"%2\" foram iniciados")
+            const QString bothStarted = QStringLiteral("os serviços \"%1\" e \"%2\" foram iniciados")
                                          .arg(journal->service, ServicoBackup);
             if (fileWasOriginal)
                 text = repair.untouched
@@ -328,7 +328,7 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
                                  .arg(interrupted, line)
                            : QStringLiteral("%1 O arquivo já tinha a configuração original (%2), e o banco de "
                                             "dados passou a usá-la: %3.")
-                                 .arg(interrupted, line, services);
+                                 .arg(interrupted, line, bothStarted);
             else
                 text =
                     repair.reloaded
@@ -337,7 +337,7 @@ void repairInterruptedRun(platform::Host& host, const std::function<bool()>& con
                               .arg(interrupted, line)
                         : QStringLiteral(
                               "%1 A configuração original do banco de dados (%2) foi restaurada e %3.")
-                              .arg(interrupted, line, services);
+                              .arg(interrupted, line, bothStarted);
         } else {
             text = QStringLiteral("%1 Não foi possível desfazê-lo por completo: %2. O registro \"%3\" foi "
                                   "mantido, e o programa tentará de novo na próxima vez que for aberto.")
